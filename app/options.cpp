@@ -1,0 +1,78 @@
+#include "app/options.h"
+
+#include <cctype>
+
+#include "platform/clock.h"
+
+namespace kora {
+
+std::string usageText() {
+  return "Usage: kora [options]\n"
+         "  --script FILE   run headless, keys from FILE (- for standard input)\n"
+         "  --trace         with --script: print the screen before each key is read\n"
+         "  --clock \"MM-DD-YYYY HH:MM:SS\"\n"
+         "                  a clock of its own, moved only by the program's pauses\n"
+         "  --png DIR       with --script: save graphics screens as DIR/screen-N.png\n"
+         "  --mono          behave as on a monochrome display\n"
+         "  --drive L=DIR   drive letter L names directory DIR (may be repeated)\n"
+         "  --printer DEST  a file (appended), lp (the print spooler) or none\n"
+         "  --help          this text\n"
+         "  --version       the program's version\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    if (a == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--clock") {
+      if (!value(o.clock)) return std::nullopt;
+      DateTime t;
+      if (!parseDateTime(o.clock, t)) {
+        error = "--clock wants \"MM-DD-YYYY HH:MM:SS\", not \"" + o.clock + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--png") {
+      if (!value(o.pngDir)) return std::nullopt;
+    } else if (a == "--mono") {
+      o.mono = true;
+    } else if (a == "--drive") {
+      std::string spec;
+      if (!value(spec)) return std::nullopt;
+      if (spec.size() < 3 || spec[1] != '=' ||
+          !std::isalpha(static_cast<unsigned char>(spec[0]))) {
+        error = "--drive wants L=DIR, not \"" + spec + "\"";
+        return std::nullopt;
+      }
+      o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0]))),
+                            spec.substr(2));
+    } else if (a == "--printer") {
+      if (!value(o.printer)) return std::nullopt;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  if ((o.trace || !o.pngDir.empty()) && o.script.empty()) {
+    error = "--trace and --png need --script";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace kora

@@ -1,0 +1,114 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+
+#include "app/wiring.h"
+#include "frontends/common/real_clock.h"
+#include "frontends/common/spool_printer.h"
+#include "frontends/headless/script.h"
+#include "frontends/headless/script_console.h"
+#include "frontends/terminal/terminal_console.h"
+#include "shell/program.h"
+
+namespace kora {
+
+namespace {
+
+std::unique_ptr<Printer> makePrinter(const std::string& dest) {
+  if (dest == "none") {
+    return std::make_unique<NoPrinter>();
+  }
+  if (dest == "lp") {
+    return std::make_unique<SpoolPrinter>();
+  }
+  return std::make_unique<FilePrinter>(dest.empty() ? "KORA.PRN" : dest);
+}
+
+std::unique_ptr<Clock> makeClock(const std::string& start) {
+  DateTime t;
+  if (!start.empty() && parseDateTime(start, t)) {
+    return std::make_unique<ScriptClock>(t);
+  }
+  return std::make_unique<RealClock>();
+}
+
+bool readScript(const std::string& path, std::string& text) {
+  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    return false;
+  }
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    text.append(buf, n);
+  }
+  if (f != stdin) {
+    std::fclose(f);
+  }
+  return true;
+}
+
+int runSession(Machine& machine) {
+  Session session(machine);
+  wireSubsystems(session);
+  try {
+    runProgram(session);
+  } catch (const ProgramEnded& end) {
+    return end.status;
+  }
+}
+
+int runHeadless(const Options& options, Machine& machine) {
+  std::string text;
+  if (!readScript(options.script, text)) {
+    std::fprintf(stderr, "kora: cannot read the script %s\n", options.script.c_str());
+    return 2;
+  }
+  std::string error;
+  auto keys = parseScript(text, &error);
+  if (!keys) {
+    std::fprintf(stderr, "kora: %s: %s\n", options.script.c_str(), error.c_str());
+    return 2;
+  }
+  ScriptConsole console(machine, std::deque<Key>(keys->begin(), keys->end()),
+                        options.trace ? stdout : nullptr);
+  machine.console = &console;
+  machine.graphicsAvailable = !options.mono;
+  int status = 0;
+  bool ended = true;
+  try {
+    status = runSession(machine);
+  } catch (const ScriptExhausted&) {
+    ended = false;
+  }
+  console.finish(ended);
+  return status;
+}
+
+int runTerminal(const Options& options, Machine& machine) {
+  TerminalConsole console(machine, options.mono);
+  machine.console = &console;
+  machine.graphicsAvailable = console.colourAvailable();
+  return runSession(machine);
+}
+
+}  // namespace
+
+int runKora(const Options& options) {
+  Machine machine;
+  for (const auto& [letter, dir] : options.drives) {
+    machine.files.mapDrive(letter, dir);
+  }
+  auto printer = makePrinter(options.printer);
+  auto clock = makeClock(options.clock);
+  machine.printer = printer.get();
+  machine.clock = clock.get();
+  if (!options.script.empty()) {
+    return runHeadless(options, machine);
+  }
+  return runTerminal(options, machine);
+}
+
+}  // namespace kora

@@ -1,0 +1,9 @@
+#include "app/wiring.h"
+
+namespace kora {
+
+void wireSubsystems(Session& s) {
+  (void)s;
+}
+
+}  // namespace kora

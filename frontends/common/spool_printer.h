@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/printer.h"
+
+namespace kora {
+
+// Printouts handed to the system print spooler, one job per printout.
+class SpoolPrinter : public Printer {
+ public:
+  bool ready() override;
+  void write(std::string_view utf8) override;
+};
+
+}  // namespace kora

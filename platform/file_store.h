@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kora {
+
+// The PC's drives and files on a modern file system. A program file name is
+// an optional drive ("A:"), then a path with "/" or "\" separators relative
+// to the drive's directory. Names are case-blind: an existing file is found
+// whatever the case of its name; a new file gets an upper-case name.
+// Failures throw NumberedError with the program's error number and
+// location 0 (err::FileNotFound, err::DiskFull, err::BadFileName,
+// err::WriteProtected, err::DeviceIo).
+class FileStore {
+ public:
+  // Every drive letter names the current directory until mapped.
+  FileStore();
+  void mapDrive(char letter, std::filesystem::path dir);
+  std::filesystem::path driveDirectory(char letter) const;
+
+  // The real path of an existing file (or directory).
+  std::filesystem::path find(std::string_view name) const;
+  // The real path under which a file is written: the existing one if any,
+  // otherwise a new name in upper case in the (existing) directory.
+  std::filesystem::path pathForWriting(std::string_view name) const;
+
+  bool exists(std::string_view name) const;
+  std::string readAll(std::string_view name) const;
+  // Writes the whole file under a temporary name in the same directory and
+  // renames it into place only when complete, so a failure never leaves a
+  // damaged file and an old file stays as it was.
+  void writeAll(std::string_view name, std::string_view bytes) const;
+  void appendTo(std::string_view name, std::string_view bytes) const;
+  void remove(std::string_view name) const;
+  void rename(std::string_view from, std::string_view to) const;
+
+  struct Entry {
+    std::string name;  // as stored on disk
+    bool directory = false;
+  };
+  struct Listing {
+    std::vector<Entry> entries;
+    std::uintmax_t freeBytes = 0;
+  };
+  // Entries matching a wildcard name ("?" one character, "*" any run),
+  // case-blind, in the order the directory gives them.
+  Listing list(std::string_view pattern) const;
+
+ private:
+  struct Split {
+    std::filesystem::path dir;        // the drive's directory
+    std::vector<std::string> parts;   // path components after the drive
+  };
+  // `wildcards` lets the last component hold "?" and "*".
+  Split split(std::string_view name, bool wildcards = false) const;
+  std::filesystem::path resolveDirectory(const Split& s, std::size_t count) const;
+
+  std::array<std::filesystem::path, 26> drives_;
+};
+
+// Case-blind wildcard match of a whole name.
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+}  // namespace kora

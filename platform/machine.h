@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_store.h"
+#include "platform/printer.h"
+#include "platform/screen.h"
+
+namespace kora {
+
+// Everything of the PC that the program uses: the text screen it writes to,
+// the keyboard and tone, the clock, the printer and the drives. A front end
+// builds one and hands it to the program.
+struct Machine {
+  Screen screen;
+  Console* console = nullptr;
+  Clock* clock = nullptr;
+  Printer* printer = nullptr;
+  FileStore files;
+  // Whether the colour graphics screen for maps can be shown.
+  bool graphicsAvailable = true;
+  // Counts tones sounded, for traces and tests.
+  int beeps = 0;
+};
+
+}  // namespace kora

@@ -1,0 +1,89 @@
+#include "shell/error_trap.h"
+
+#include "shell/main_menu.h"
+#include "shell/number_form.h"
+#include "shell/screen_ops.h"
+
+namespace kora {
+
+void technicalProblemTrap(Session& s, const NumberedError& e) {
+  s.screen().clear();
+  locate(s, 7, 20);
+  printLine(s, "A TECHNICAL PROBLEM . . . .");
+  locate(s, 10, 1);
+  printLine(s, "It appears that there is some unanticipated difficulty in running");
+  printLine(s, "KORA on your system.  There are various sources of possible diffi-");
+  printLine(s, "culty related to both the hardware (ROM, RAM, video monitor/adapter,");
+  printLine(s, "printer, etc.) and the software (particularly the operating system).");
+  printLine(s, "ERROR NUMBER " + numberForm(e.number) + "IN LINE" + numberForm(e.location));
+  printLine(s, "For further information, send complete details of your system to:");
+  printLine(s);
+  printLine(s, "The KORA project, Veldmark Software Workshop");
+  printLine(s, "14 Survey Lane, Veldmark VM1 4GS");
+  endProgram(s, 1);
+}
+
+std::string geobaseErrorMessage(const RunState& state, const NumberedError& e) {
+  switch (e.number) {
+    case err::FileNotFound:
+      return "Specified file(s) not found on drive " + state.defaultDrive + ".";
+    case err::DiskFull:
+      return "Disk full -- cannot save this file.";
+    case err::InputPastEnd:
+      return "File has insufficient data.";
+    case err::BadFileName:
+      return "Not a legitimate filename.";
+    case err::WriteProtected:
+      return "Disk write protected -- cannot save file.";
+    default:
+      return "Error number " + numberText(e.number) + " in line " +
+             numberText(e.location) + ".";
+  }
+}
+
+namespace {
+
+// Exact labels first, then the longest matching prefix.
+const ContinuePlace* findPlace(const Session& s, const std::string& label) {
+  const ContinuePlace* best = nullptr;
+  for (const auto& place : s.continuePlaces) {
+    if (!place.prefix && place.label == label) {
+      return &place;
+    }
+    if (place.prefix && label.starts_with(place.label) &&
+        (best == nullptr || place.label.size() > best->label.size())) {
+      best = &place;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Dialogue reportGeobaseFileError(Session& s, const NumberedError& e) {
+  promptKey(s, geobaseErrorMessage(s.state, e) + "  Press any key.");
+  if (const ContinuePlace* place = findPlace(s, s.state.sectionLabel)) {
+    return place->resume;
+  }
+  // A section without a place of its own: the drive and stem are asked
+  // again at the next menu that needs them.
+  s.state.defaultStem.clear();
+  s.state.dataFilePrefix.clear();
+  if (s.geobaseMenu) {
+    return s.geobaseMenu;
+  }
+  return {};
+}
+
+Dialogue handleRaisedError(Session& s, const NumberedError& e) {
+  if (s.state.errorHandlerInForce == ErrorHandler::ProgramWideTrap) {
+    technicalProblemTrap(s, e);
+  }
+  return reportGeobaseFileError(s, e);
+}
+
+void addContinuePlace(Session& s, std::string label, bool prefix, Dialogue resume) {
+  s.continuePlaces.push_back({std::move(label), prefix, std::move(resume)});
+}
+
+}  // namespace kora

@@ -1,0 +1,121 @@
+#include "shell/file_naming.h"
+
+#include "shell/errors.h"
+#include "shell/number_form.h"
+#include "shell/screen_ops.h"
+
+namespace kora {
+
+void askDriveAndStem(Session& s) {
+  const Key& drive = promptKey(s, "Enter the drive where your data files are located: ");
+  s.state.defaultDrive = drive + ":";
+  std::string stem;
+  do {
+    beepAndClearBottomLine(s);
+    stem = readLine(s, "Enter the default path/filename (no extension): ");
+  } while (stem.find('.') != std::string::npos);
+  s.state.defaultStem = stem;
+  s.state.dataFilePrefix = s.state.defaultDrive + s.state.defaultStem;
+}
+
+void ensureStem(Session& s) {
+  if (s.state.defaultStem.empty()) {
+    askDriveAndStem(s);
+  }
+}
+
+void ensurePrefix(Session& s) {
+  if (s.state.dataFilePrefix.empty()) {
+    askDriveAndStem(s);
+  }
+}
+
+std::string dataFileName(const Session& s, std::string_view extension) {
+  return s.state.dataFilePrefix + "." + std::string(extension);
+}
+
+namespace {
+
+// One listing entry in 18 columns: name part in 8, "." and extension in 3
+// (four spaces without an extension), then "<DIR> " or six spaces.
+std::string listingEntry(const FileStore::Entry& entry) {
+  std::string name = entry.name;
+  std::string ext;
+  auto dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    ext = name.substr(dot + 1);
+    name.resize(dot);
+  }
+  name.resize(8, ' ');  // longer names are cut to the 8 columns
+  std::string text = name;
+  if (ext.empty()) {
+    text += "    ";
+  } else {
+    ext.resize(3, ' ');
+    text += "." + ext;
+  }
+  text += entry.directory ? "<DIR> " : "      ";
+  return text;
+}
+
+}  // namespace
+
+void listFilesOfKind(Session& s, std::string_view pattern) {
+  Screen& screen = s.screen();
+  screen.newLine();
+  FileStore::Listing listing;
+  try {
+    listing = s.machine.files.list(s.state.dataFilePrefix + std::string(pattern));
+  } catch (const NumberedError&) {
+    return;  // an unusable drive or path lists nothing; opening will fail
+  }
+  if (listing.entries.empty()) {
+    return;
+  }
+  for (const auto& entry : listing.entries) {
+    if (Screen::Cols + 1 - screen.cursorCol() <= 18) {
+      screen.newLine();
+    }
+    screen.print(listingEntry(entry));
+  }
+  screen.newLine();
+  screen.print(numberForm(static_cast<double>(listing.freeBytes)) + "Bytes free");
+  screen.newLine();
+}
+
+std::string pickExtensionCharacter(Session& s, std::string_view prompt,
+                                   std::string_view fixed) {
+  const Key& key = promptKey(s, prompt);
+  return s.state.dataFilePrefix + "." + std::string(fixed) + key;
+}
+
+std::string readDataFile(Session& s, const std::string& name, int location) {
+  try {
+    return s.machine.files.readAll(name);
+  } catch (const NumberedError& e) {
+    raiseError(e.number, location);
+  }
+}
+
+void writeDataFile(Session& s, const std::string& name, std::string_view bytes,
+                   int location) {
+  try {
+    s.machine.files.writeAll(name, bytes);
+  } catch (const NumberedError& e) {
+    raiseError(e.number, location);
+  }
+}
+
+bool dataFileExists(Session& s, const std::string& name) {
+  return s.machine.files.exists(name);
+}
+
+void deleteDataFile(Session& s, const std::string& name, int location) {
+  try {
+    s.machine.files.remove(name);
+  } catch (const NumberedError& e) {
+    raiseError(e.number, location);
+  }
+}
+
+}  // namespace kora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/session.h"
+
+namespace kora {
+
+// Asks for the drive key and the default path/filename and sets the
+// data-file prefix.
+void askDriveAndStem(Session& s);
+// The geobase menu asks whenever the stem is empty...
+void ensureStem(Session& s);
+// ...the spatial search, regression and location menus whenever the prefix
+// is empty.
+void ensurePrefix(Session& s);
+
+// dataFilePrefix + "." + extension.
+std::string dataFileName(const Session& s, std::string_view extension);
+
+// Lists the existing files of a kind, e.g. ".PT?", four entries a line,
+// then the free space of the drive. No match writes only the line break.
+void listFilesOfKind(Session& s, std::string_view pattern);
+
+// Reads one key at `prompt`: dataFilePrefix + "." + fixed + the key.
+std::string pickExtensionCharacter(Session& s, std::string_view prompt,
+                                   std::string_view fixed);
+
+// Whole-file access under the data-file rules. A failure raises its error
+// number with `location`.
+std::string readDataFile(Session& s, const std::string& name, int location);
+void writeDataFile(Session& s, const std::string& name, std::string_view bytes,
+                   int location);
+bool dataFileExists(Session& s, const std::string& name);
+void deleteDataFile(Session& s, const std::string& name, int location);
+
+}  // namespace kora

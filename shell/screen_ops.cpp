@@ -1,0 +1,194 @@
+#include "shell/screen_ops.h"
+
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace kora {
+
+namespace {
+
+inline constexpr std::size_t MaxLineInput = 255;
+
+bool isYes(const Key& k) { return k == "Y" || k == "y"; }
+bool isNo(const Key& k) { return k == "N" || k == "n"; }
+
+Key readKey(Session& s) {
+  Key key = s.machine.console->readKey();
+  s.state.lastKey = key;
+  return key;
+}
+
+}  // namespace
+
+std::string cp437(std::string_view utf8) { return utf8ToCp437(utf8); }
+
+void print(Session& s, std::string_view text) { s.screen().print(text); }
+
+void printLine(Session& s, std::string_view text) {
+  s.screen().print(text);
+  s.screen().newLine();
+}
+
+void printAt(Session& s, int row, int col, std::string_view text) {
+  s.screen().locate(row, col);
+  s.screen().print(text);
+}
+
+void locate(Session& s, int row, int col) { s.screen().locate(row, col); }
+
+void setAreaColours(Session& s, int fg, int bg, int border) {
+  if (s.state.graphicsAvailable) {
+    s.screen().setColours(fg, bg);
+    s.screen().setBorder(border);
+  }
+}
+
+void sound(Session& s) {
+  ++s.machine.beeps;
+  s.machine.console->tone();
+}
+
+void beepAndClearBottomLine(Session& s) {
+  sound(s);
+  printAt(s, BottomRow, 1, std::string(79, ' '));
+  locate(s, BottomRow, 1);
+}
+
+void drawScreenFrame(Session& s) {
+  Screen& screen = s.screen();
+  screen.clear();
+  printAt(s, 1, 1, s.state.sectionLabel);
+  printAt(s, 1, 11, s.state.sectionTitle);
+  printAt(s, 1, 74, "KORA/5");
+  printAt(s, 2, 1, std::string(80, '-'));
+}
+
+const Key& promptKey(Session& s) {
+  beepAndClearBottomLine(s);
+  print(s, s.state.bottomPrompt);
+  readKey(s);
+  return s.state.lastKey;
+}
+
+const Key& promptKey(Session& s, std::string_view prompt) {
+  s.state.bottomPrompt = prompt;
+  return promptKey(s);
+}
+
+void waitForAnyKey(Session& s) { promptKey(s, "Press any key to proceed."); }
+
+int keyValue(const Key& key) {
+  if (!key.empty() && key[0] >= '0' && key[0] <= '9') {
+    return key[0] - '0';
+  }
+  return 0;
+}
+
+namespace {
+
+bool readOption(Session& s, std::string_view text) {
+  for (;;) {
+    beepAndClearBottomLine(s);
+    print(s, text);
+    Key key = readKey(s);
+    if (key == keys::Return) {
+      return false;
+    }
+    int v = keyValue(key);
+    if (v >= 0 && v <= s.state.optionLimit) {
+      s.state.optionChosen = static_cast<std::int16_t>(v);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+bool readMainLevelOption(Session& s) {
+  return readOption(s, "Choose desired option (RETURN for Main Menu):");
+}
+
+bool readSubmenuOption(Session& s) {
+  return readOption(s, "Choose desired option (RETURN for previous Menu).");
+}
+
+void clearRows(Session& s, int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    printAt(s, row, 1, std::string(row == BottomRow ? 79 : 80, ' '));
+  }
+  locate(s, first, 1);
+}
+
+std::string readLine(Session& s, std::string_view prompt) {
+  Screen& screen = s.screen();
+  print(s, prompt);
+  print(s, "? ");
+  std::string line;
+  // Where each echoed character stands, so BACKSPACE can blank it even
+  // after the echo wrapped onto the next row or scrolled the screen.
+  struct Place {
+    int row;
+    int col;
+  };
+  std::vector<Place> places;
+  for (;;) {
+    Key key = readKey(s);
+    if (key == keys::Return) {
+      break;
+    }
+    std::size_t keep = line.size();
+    if (key == keys::Backspace) {
+      keep = line.empty() ? 0 : line.size() - 1;
+    } else if (key == keys::Escape) {
+      keep = 0;
+    } else if (key.size() == 1 && line.size() < MaxLineInput) {
+      int rowBefore = screen.cursorRow();
+      screen.print(key);
+      if (screen.cursorRow() == rowBefore && rowBefore == 24 &&
+          screen.cursorCol() == 2 && !places.empty() && places.back().row == 24) {
+        for (Place& p : places) {
+          --p.row;  // the wrap scrolled the body up one row
+        }
+      }
+      places.push_back({screen.cursorRow(), screen.cursorCol() - 1});
+      line += key;
+      continue;
+    }
+    while (line.size() > keep) {
+      Place p = places.back();
+      places.pop_back();
+      line.pop_back();
+      if (p.row >= 1) {
+        screen.locate(p.row, p.col);
+        screen.print(" ");
+        screen.locate(p.row, p.col);
+      }
+    }
+  }
+  if (screen.cursorRow() != BottomRow) {
+    screen.newLine();
+  } else {
+    locate(s, BottomRow, 1);
+  }
+  return line;
+}
+
+bool askYesOnly(Session& s, std::string_view prompt) {
+  return isYes(promptKey(s, prompt));
+}
+
+bool askNoOnly(Session& s, std::string_view prompt) {
+  return !isNo(promptKey(s, prompt));
+}
+
+bool askStrict(Session& s, std::string_view prompt) {
+  for (;;) {
+    const Key& key = promptKey(s, prompt);
+    if (isYes(key) || isNo(key)) {
+      return isYes(key);
+    }
+  }
+}
+
+}  // namespace kora

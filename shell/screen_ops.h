@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/session.h"
+
+namespace kora {
+
+// The screen frame, the bottom-line prompts and key entry every screen is
+// built from. Texts are CP437; write literals holding box characters with
+// `cp437` below.
+
+inline constexpr int BottomRow = 25;
+
+std::string cp437(std::string_view utf8);
+
+void print(Session& s, std::string_view text);
+void printLine(Session& s, std::string_view text = {});
+void printAt(Session& s, int row, int col, std::string_view text);
+void locate(Session& s, int row, int col);
+// Sets the console colours of an area; nothing changes on a monochrome
+// display.
+void setAreaColours(Session& s, int fg, int bg, int border);
+void sound(Session& s);
+
+void beepAndClearBottomLine(Session& s);
+void drawScreenFrame(Session& s);
+// Shows `bottomPrompt` on the bottom line and reads one key, not echoed.
+const Key& promptKey(Session& s);
+const Key& promptKey(Session& s, std::string_view prompt);
+void waitForAnyKey(Session& s);
+
+// The numeric value of a key: its digit, 0 for every other key.
+int keyValue(const Key& key);
+
+// The option readers of the menus. Both return false when RETURN was
+// pressed (the caller leaves its menu); otherwise `optionChosen` holds a
+// value from 0 to `optionLimit`.
+bool readMainLevelOption(Session& s);
+bool readSubmenuOption(Session& s);
+
+void clearRows(Session& s, int first, int last);
+
+// Keyboard line input: the prompt and "? " at the cursor, then a line of at
+// most 255 characters, echoed, with BACKSPACE editing (ESC clears it),
+// ended by RETURN; the cursor then stands at the start of the next row.
+std::string readLine(Session& s, std::string_view prompt);
+
+// The yes/no question patterns.
+bool askYesOnly(Session& s, std::string_view prompt);  // Y or y means yes
+bool askNoOnly(Session& s, std::string_view prompt);   // N or n means no
+bool askStrict(Session& s, std::string_view prompt);   // asks until Y/y/N/n
+
+}  // namespace kora
