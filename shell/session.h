@@ -36,6 +36,9 @@ struct Session {
   // The geobase menu, where unplaced errors continue; the main menu when
   // no geobase is wired in.
   Dialogue geobaseMenu;
+  // Geobase-menu keys 1 to 5 (coordinates and regions, variables, points,
+  // networks); an empty entry is refused like an invalid key.
+  std::array<Dialogue, 6> geobaseMenuEntries;
   std::vector<ContinuePlace> continuePlaces;
 
   Screen& screen() { return machine.screen; }

@@ -48,6 +48,7 @@ class Harness {
   // The session before start, to set state a test needs.
   Session& session() { return *session_; }
   Machine& machine() { return machine_; }
+  const Machine& machine() const { return machine_; }
   TestPrinter& printer() { return printer_; }
 
   // Starts the program; returns when it first waits for a key.

@@ -1,0 +1,104 @@
+// The headless front end: key scripts, and the trace of the real `kora`
+// binary, whose exact format automated checks read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "frontends/headless/script.h"
+
+namespace kora {
+namespace {
+
+TEST(Script, KeysAndNamedKeys) {
+  auto keys = parseScript("1a\n{RET}{F1}{F10}{UP}{DEL}{{x\r\nÄ");
+  ASSERT_TRUE(keys);
+  std::vector<Key> expected = {"1", "a", "\r", "\r", keys::F1, keys::F10, keys::Up,
+                               keys::Del, "{", "x", "\r", "\x8e"};
+  EXPECT_EQ(*keys, expected);
+  std::string error;
+  EXPECT_FALSE(parseScript("{F11}", &error));
+  EXPECT_FALSE(parseScript("{RET", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+struct Run {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the real program with a script and returns its exit status and
+// standard output.
+Run runKora(const std::string& script, const std::string& args) {
+  const char* binDir = std::getenv("KORA_BINARY_DIR");
+  std::filesystem::path bin = binDir != nullptr ? std::filesystem::path(binDir) / "app" / "kora"
+                                                : std::filesystem::path("kora");
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("kora-trace-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "keys.txt", std::ios::binary) << script;
+  std::string cmd = "cd '" + dir.string() + "' && '" + bin.string() +
+                    "' --script keys.txt " + args + " 2>&1";
+  Run run;
+  std::FILE* pipe = ::popen(cmd.c_str(), "r");
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) {
+    run.out.append(buf, n);
+  }
+  int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST(Trace, WelcomeToMainMenuToFarewell) {
+  Run run = runKora("    0", "--trace --clock \"02-01-2027 09:05:40\"");
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto out = lines(run.out);
+  // Five key reads (credits, notice, greeting, steps, main menu), each a
+  // header and 25 rows, then the final block and the end line.
+  ASSERT_EQ(out.size(), 6u * 26u + 1u) << run.out;
+  EXPECT_EQ(out[0], "@@ screen 1 beeps=0");
+  EXPECT_EQ(out[26], "@@ screen 2 beeps=1");  // the notice beeps
+  EXPECT_EQ(out[104], "@@ screen 5 beeps=4");
+  EXPECT_EQ(out[105], "          VELDMARK (KORA)                                                KORA/5");
+  EXPECT_EQ(out[105 + 4], "          1   GEOBASE FORMATION");
+  EXPECT_EQ(out[105 + 16], "          0   EXIT TO DOS");
+  EXPECT_EQ(out[105 + 24], "Choose desired option:");
+  EXPECT_EQ(out[130], "@@ final beeps=4");
+  EXPECT_EQ(out[130 + 16], "              ║            The time now is 09:05.               ║");
+  EXPECT_EQ(out[156], "@@ end: program ended");
+}
+
+TEST(Trace, ScriptExhausted) {
+  Run run = runKora(" ", "--trace --clock \"02-01-2027 09:05:40\"");
+  EXPECT_EQ(run.status, 0);
+  auto out = lines(run.out);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), "@@ end: script exhausted");
+  EXPECT_EQ(out[2 * 26], "@@ final beeps=1");
+}
+
+TEST(Options, UnusableOptionsExitWithStatus2) {
+  for (const char* args : {"--bogus", "--clock 13-45-2027", "--drive 1=x", "--clock"}) {
+    EXPECT_EQ(runKora("", args).status, 2) << args;
+  }
+}
+
+}  // namespace
+}  // namespace kora

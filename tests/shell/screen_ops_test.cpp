@@ -1,0 +1,223 @@
+// The prompt operations every screen is built from.
+#include <gtest/gtest.h>
+
+#include "shell/file_naming.h"
+#include "shell/screen_ops.h"
+#include "tests/harness/harness.h"
+
+namespace kora::test {
+namespace {
+
+Harness::Config bare() {
+  Harness::Config c;
+  c.wire = false;
+  return c;
+}
+
+// Runs `body` as main-menu option 2 and leaves the harness at its first key.
+void runAsOption(Harness& h, Dialogue body) {
+  h.session().mainMenuEntries[2] = std::move(body);
+  h.startAtMainMenu();
+  h.keys("2");
+}
+
+TEST(ScreenFrame, TitleLabelTagAndRule) {
+  Harness h(bare());
+  runAsOption(h, [](Session& s) {
+    s.state.sectionLabel = "1.23";
+    s.state.sectionTitle = std::string(70, 'T');
+    drawScreenFrame(s);
+    waitForAnyKey(s);
+  });
+  // The tag covers the title's columns 74-79; column 80 keeps the title.
+  EXPECT_EQ(h.row(1), "1.23      " + std::string(63, 'T') + "KORA/5T");
+  EXPECT_EQ(h.row(2), std::string(80, '-'));
+  EXPECT_EQ(h.row(25), "Press any key to proceed.");
+}
+
+TEST(OptionReaders, RejectKeysAboveTheLimitAndReturnOnReturn) {
+  Harness h(bare());
+  static int chosen = -1;
+  runAsOption(h, [](Session& s) {
+    s.state.optionLimit = 2;
+    while (readMainLevelOption(s)) {
+      chosen = s.state.optionChosen;
+    }
+    s.state.optionLimit = 5;
+    while (readSubmenuOption(s)) {
+      chosen = s.state.optionChosen;
+    }
+  });
+  EXPECT_EQ(h.row(25), "Choose desired option (RETURN for Main Menu):");
+  int beeps = h.beeps();
+  h.keys("3");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(chosen, -1);
+  h.keys("x");  // value 0, within the limits: the menu decides
+  EXPECT_EQ(chosen, 0);
+  h.keys("2");
+  EXPECT_EQ(chosen, 2);
+  h.keys("{RET}");
+  EXPECT_EQ(h.row(25), "Choose desired option (RETURN for previous Menu).");
+  h.keys("9");
+  EXPECT_EQ(h.row(25), "Choose desired option (RETURN for previous Menu).");
+  EXPECT_EQ(chosen, 2);
+  h.keys("5{RET}");
+  EXPECT_EQ(chosen, 5);
+  EXPECT_EQ(h.row(25), "Choose desired option:");
+}
+
+TEST(YesNo, ThePatterns) {
+  const struct {
+    const char* key;
+    bool yesOnly, noOnly;
+  } cases[] = {
+      {"Y", true, true}, {"y", true, true}, {"N", false, false}, {"n", false, false},
+      {"{RET}", false, true}, {"x", false, true}, {"{F1}", false, true},
+  };
+  for (const auto& c : cases) {
+    Harness h(bare());
+    static bool a, b;
+    runAsOption(h, [](Session& s) {
+      a = askYesOnly(s, "yes only");
+      b = askNoOnly(s, "no only");
+      waitForAnyKey(s);
+    });
+    h.keys(c.key);
+    h.keys(c.key);
+    EXPECT_EQ(a, c.yesOnly) << c.key;
+    EXPECT_EQ(b, c.noOnly) << c.key;
+  }
+}
+
+TEST(YesNo, StrictAsksAgain) {
+  Harness h(bare());
+  static bool answer = false;
+  runAsOption(h, [](Session& s) {
+    answer = askStrict(s, "Sure -- Y/N?");
+    waitForAnyKey(s);
+  });
+  int beeps = h.beeps();
+  h.keys("x{RET}{UP}");
+  EXPECT_EQ(h.beeps(), beeps + 3);
+  EXPECT_EQ(h.row(25), "Sure -- Y/N?");
+  h.keys("y");
+  EXPECT_TRUE(answer);
+}
+
+TEST(ReadLine, EchoesEditsAndEndsTheLine) {
+  Harness h(bare());
+  static std::string typed;
+  runAsOption(h, [](Session& s) {
+    drawScreenFrame(s);
+    locate(s, 5, 1);
+    typed = readLine(s, "Name");
+    print(s, "next");
+    waitForAnyKey(s);
+  });
+  EXPECT_EQ(h.row(5), "Name?");
+  h.keys("ABX{BS}C");
+  EXPECT_EQ(h.row(5), "Name? ABC");
+  h.keys("{ESC}DEMO{LEFT}\n");
+  EXPECT_EQ(typed, "DEMO");
+  EXPECT_EQ(h.row(5), "Name? DEMO");
+  EXPECT_EQ(h.row(6), "next");
+}
+
+TEST(ReadLine, TakesAtMost255Characters) {
+  Harness h(bare());
+  static std::string typed;
+  runAsOption(h, [](Session& s) {
+    drawScreenFrame(s);
+    locate(s, 5, 1);
+    typed = readLine(s, "");
+    waitForAnyKey(s);
+  });
+  h.line(std::string(300, '7'));
+  EXPECT_EQ(typed, std::string(255, '7'));
+}
+
+TEST(DriveAndStem, AStemWithAFullStopIsAskedAgain) {
+  Harness h(bare());
+  runAsOption(h, [](Session& s) {
+    askDriveAndStem(s);
+    waitForAnyKey(s);
+  });
+  EXPECT_EQ(h.row(25), "Enter the drive where your data files are located:");
+  h.keys("A");
+  EXPECT_EQ(h.row(25), "Enter the default path/filename (no extension): ?");
+  int beeps = h.beeps();
+  h.line("DEMO.DAT");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(h.row(25), "Enter the default path/filename (no extension): ?");
+  h.line("maps/town/DEMOSET");
+  EXPECT_EQ(h.session().state.dataFilePrefix, "A:maps/town/DEMOSET");
+  EXPECT_EQ(h.session().state.defaultDrive, "A:");
+}
+
+TEST(DriveAndStem, AnEmptyStemIsAskedAgainOnlyByTheGeobase) {
+  Harness h(bare());
+  static int asked = 0;
+  runAsOption(h, [](Session& s) {
+    askDriveAndStem(s);
+    ensurePrefix(s);  // "A:" is not empty: no question
+    asked = 1;
+    ensureStem(s);    // the stem is: asks again
+    asked = 2;
+    waitForAnyKey(s);
+  });
+  h.keys("A");
+  h.line("");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(h.row(25), "Enter the drive where your data files are located:");
+}
+
+TEST(ListFiles, FourEntriesALineThenTheFreeSpace) {
+  Harness h(bare());
+  for (const char* name : {"DEMO.PT1", "DEMO.PT2", "DEMO.PT3", "DEMO.PTA", "DEMO.PTb",
+                           "DEMO.COO", "OTHER.PT1"}) {
+    h.writeFile(name, "x");
+  }
+  runAsOption(h, [](Session& s) {
+    s.state.dataFilePrefix = "A:DEMO";
+    drawScreenFrame(s);
+    locate(s, 4, 1);
+    print(s, "Files:");
+    listFilesOfKind(s, ".PT?");
+    print(s, "after");
+    listFilesOfKind(s, ".IC?");
+    print(s, "end");
+    waitForAnyKey(s);
+  });
+  EXPECT_EQ(h.row(4), "Files:");
+  // The directory order is the file system's: check the shape and the set.
+  std::string entries = h.row(5) + "|" + h.row(6);
+  for (const char* e : {"DEMO    .PT1", "DEMO    .PT2", "DEMO    .PT3", "DEMO    .PTA",
+                        "DEMO    .PTb"}) {
+    EXPECT_NE(entries.find(e), std::string::npos) << e << "\n" << h.screenText();
+  }
+  for (int col : {1, 19, 37, 55}) {
+    EXPECT_EQ(h.row(5).substr(static_cast<std::size_t>(col - 1), 5), "DEMO ") << col;
+  }
+  EXPECT_EQ(h.row(6).size(), 12u);
+  EXPECT_NE(h.row(7).find("Bytes free"), std::string::npos);
+  EXPECT_EQ(h.row(7)[0], ' ');
+  // No interaction file: only the line break.
+  EXPECT_EQ(h.row(8), "after");
+  EXPECT_EQ(h.row(9), "end");
+}
+
+TEST(Files, PickedExtensionKeepsTheKeyAsTyped) {
+  Harness h(bare());
+  static std::string name;
+  runAsOption(h, [](Session& s) {
+    s.state.dataFilePrefix = "B:TOWN";
+    name = pickExtensionCharacter(s, "Press the last character of the filename extension you want.", "PT");
+    waitForAnyKey(s);
+  });
+  h.keys("q");
+  EXPECT_EQ(name, "B:TOWN.PTq");
+}
+
+}  // namespace
+}  // namespace kora::test
