@@ -25,14 +25,14 @@ TEST(Script, KeysAndNamedKeys) {
   EXPECT_FALSE(error.empty());
 }
 
-struct Run {
+struct KoraRun {
   int status = -1;
   std::string out;
 };
 
 // Runs the real program with a script and returns its exit status and
 // standard output.
-Run runKora(const std::string& script, const std::string& args) {
+KoraRun runKora(const std::string& script, const std::string& args) {
   const char* binDir = std::getenv("KORA_BINARY_DIR");
   std::filesystem::path bin = binDir != nullptr ? std::filesystem::path(binDir) / "app" / "kora"
                                                 : std::filesystem::path("kora");
@@ -42,7 +42,7 @@ Run runKora(const std::string& script, const std::string& args) {
   std::ofstream(dir / "keys.txt", std::ios::binary) << script;
   std::string cmd = "cd '" + dir.string() + "' && '" + bin.string() +
                     "' --script keys.txt " + args + " 2>&1";
-  Run run;
+  KoraRun run;
   std::FILE* pipe = ::popen(cmd.c_str(), "r");
   char buf[4096];
   std::size_t n;
@@ -67,7 +67,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(Trace, WelcomeToMainMenuToFarewell) {
-  Run run = runKora("    0", "--trace --clock \"02-01-2027 09:05:40\"");
+  KoraRun run = runKora("    0", "--trace --clock \"02-01-2027 09:05:40\"");
   ASSERT_EQ(run.status, 0) << run.out;
   auto out = lines(run.out);
   // Five key reads (credits, notice, greeting, steps, main menu), each a
@@ -86,7 +86,7 @@ TEST(Trace, WelcomeToMainMenuToFarewell) {
 }
 
 TEST(Trace, ScriptExhausted) {
-  Run run = runKora(" ", "--trace --clock \"02-01-2027 09:05:40\"");
+  KoraRun run = runKora(" ", "--trace --clock \"02-01-2027 09:05:40\"");
   EXPECT_EQ(run.status, 0);
   auto out = lines(run.out);
   ASSERT_FALSE(out.empty());

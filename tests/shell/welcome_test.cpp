@@ -24,7 +24,8 @@ TEST(Welcome, GreetingChangesAtNoonAndAtSix) {
       {"02-01-2027 11:59:50", "GOOD AFTERNOON"},  // 12:00:00 when greeted
       {"02-01-2027 17:59:40", "GOOD AFTERNOON"},
       {"02-01-2027 17:59:50", "GOOD EVENING"},
-      {"02-01-2027 23:59:59", "GOOD EVENING"},
+      {"02-01-2027 23:59:40", "GOOD EVENING"},
+      {"02-01-2027 23:59:50", "GOOD MORNING"},  // past midnight when greeted
   };
   for (const auto& c : cases) {
     Harness h(at(c.clock));
