@@ -63,7 +63,8 @@ bool inputIsMalformed(const RegressionInput& in) {
   if (in.K < 2 || in.K > MaxCoefficients || in.X.size() != in.Y.size()) {
     return true;
   }
-  return std::any_of(in.X.begin(), in.X.end(), [](const auto& row) { return row[0] != 1.0f; });
+  return std::any_of(in.X.begin(), in.X.end(),
+                     [](const auto& row) { return row[0] != 1.0f; });
 }
 
 bool inputIsFinite(const RegressionInput& in, std::size_t k) {
@@ -87,8 +88,9 @@ double rootOfNonNegative(double v) { return v > 0.0 ? std::sqrt(v) : 0.0; }
 bool allFinite(const RegressionResult& r) {
   auto finite = [](float v) { return std::isfinite(v); };
   auto rowsFinite = [&](const auto& m) {
-    return std::all_of(m.begin(), m.end(),
-                       [&](const auto& row) { return std::all_of(row.begin(), row.end(), finite); });
+    return std::all_of(m.begin(), m.end(), [&](const auto& row) {
+      return std::all_of(row.begin(), row.end(), finite);
+    });
   };
   for (const auto* a : {&r.sum, &r.sumSq, &r.mean, &r.sd, &r.B, &r.SE, &r.T}) {
     if (!std::all_of(a->begin(), a->end(), finite)) {
@@ -100,7 +102,8 @@ bool allFinite(const RegressionResult& r) {
       return false;
     }
   }
-  for (float v : {r.SSE, r.MSE, r.SEE, r.R2, r.AdjR2, r.DW, r.SSreg, r.MSreg, r.MSres, r.F}) {
+  for (float v :
+       {r.SSE, r.MSE, r.SEE, r.R2, r.AdjR2, r.DW, r.SSreg, r.MSreg, r.MSres, r.F}) {
     if (!finite(v)) {
       return false;
     }
@@ -274,7 +277,8 @@ RegressionResult computeRegression(const RegressionInput& in) {
         for (std::size_t i = 0; i < n; ++i) {
           cross += (v[i][a] - mean[a]) * (v[i][c] - mean[c]);
         }
-        value = a == c ? 1.0 : std::clamp(cross / std::sqrt(dev2[a] * dev2[c]), -1.0, 1.0);
+        value =
+            a == c ? 1.0 : std::clamp(cross / std::sqrt(dev2[a] * dev2[c]), -1.0, 1.0);
       }
       corr[a][c] = single(value);
       corr[c][a] = single(value);

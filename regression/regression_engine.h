@@ -9,7 +9,8 @@ namespace kora {
 
 // A square matrix of up to MaxCoefficients rows; only the leading k x k block
 // is used.
-using CoefficientMatrix = std::array<std::array<double, MaxCoefficients>, MaxCoefficients>;
+using CoefficientMatrix =
+    std::array<std::array<double, MaxCoefficients>, MaxCoefficients>;
 
 // Inverts the leading k x k block of p (1 <= k <= MaxCoefficients) by
 // Gauss-Jordan elimination on [p | I], pivoting on the diagonal in order and

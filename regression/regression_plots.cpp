@@ -37,7 +37,8 @@ std::string compactExponent(double value, std::size_t width) {
     const auto e = s.find('E');
     const int exponent = std::atoi(s.c_str() + e + 1);
     char tail[16];
-    std::snprintf(tail, sizeof tail, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    std::snprintf(tail, sizeof tail, "E%c%03d", exponent < 0 ? '-' : '+',
+                  std::abs(exponent));
     std::string text = std::string(sign ? "-" : "") + s.substr(0, e) + tail;
     if (text.size() <= width || decimals == 0) {
       return text;
@@ -72,7 +73,8 @@ std::string axisLabel(float value, Axis axis) {
       return rightAligned(cut, field);
     }
   }
-  std::string whole = (point == std::string::npos && !exponentForm) ? text : std::string();
+  std::string whole =
+      (point == std::string::npos && !exponentForm) ? text : std::string();
   if (whole.empty() || whole.size() > room) {
     whole = compactExponent(value, room);
   }
@@ -121,8 +123,9 @@ std::string residualStrip(float z10) {
 std::string scatterYLabel(float value) { return axisLabel(value, Axis::Y); }
 std::string scatterXLabel(float value) { return axisLabel(value, Axis::X); }
 
-std::optional<std::vector<std::string>> scatterplotRows(std::span<const float> y, std::span<const float> x,
-                                                        const std::optional<FittedLine>& line) {
+std::optional<std::vector<std::string>> scatterplotRows(
+    std::span<const float> y, std::span<const float> x,
+    const std::optional<FittedLine>& line) {
   const std::size_t n = std::min(y.size(), x.size());
   if (n == 0) {
     return std::nullopt;
@@ -155,14 +158,16 @@ std::optional<std::vector<std::string>> scatterplotRows(std::span<const float> y
     const float h0 = ys * (line->A + line->slope * xMin - yMin);
     const float ratio = ys / xs;
     for (int c = ScatterAxisColumn; c <= 77; c += 2) {
-      const float height = ratio * static_cast<float>(c - ScatterAxisColumn) * line->slope + h0;
+      const float height =
+          ratio * static_cast<float>(c - ScatterAxisColumn) * line->slope + h0;
       grid.put(ScatterAxisRow - roundPosition(height), c, '.');
     }
   }
   for (std::size_t i = 0; i < n; ++i) {
     const float px = xs * (x[i] - xMin);
     const float py = ys * (y[i] - yMin);
-    grid.put(roundPosition(static_cast<float>(ScatterAxisRow) - py), roundPosition(px + ScatterAxisColumn), '*');
+    grid.put(roundPosition(static_cast<float>(ScatterAxisRow) - py),
+             roundPosition(px + ScatterAxisColumn), '*');
   }
   for (int t = 1; t <= 4; ++t) {
     grid.put(ScatterAxisRow - 5 * t, ScatterAxisColumn, '+');
@@ -180,7 +185,8 @@ std::optional<std::vector<std::string>> scatterplotRows(std::span<const float> y
   return std::move(grid).rows();
 }
 
-std::optional<std::vector<std::string>> scatterplotRows(const RegressionInput& input, const RegressionResult& result,
+std::optional<std::vector<std::string>> scatterplotRows(const RegressionInput& input,
+                                                        const RegressionResult& result,
                                                         int independent) {
   if (independent < 1 || independent >= input.K || independent >= MaxCoefficients) {
     return std::nullopt;

@@ -41,13 +41,15 @@ struct FittedLine {
 // Nothing is drawn (nullopt) when there are no observations or when y or x
 // has one value throughout: the scale would divide by zero. Positions of the
 // fitted line outside the screen are skipped.
-std::optional<std::vector<std::string>> scatterplotRows(std::span<const float> y, std::span<const float> x,
-                                                        const std::optional<FittedLine>& line);
+std::optional<std::vector<std::string>> scatterplotRows(
+    std::span<const float> y, std::span<const float> x,
+    const std::optional<FittedLine>& line);
 
 // The scatterplot of a fitted regression against independent variable
 // `independent` (1..K-1); the fitted line is drawn when there is only one
 // independent variable.
-std::optional<std::vector<std::string>> scatterplotRows(const RegressionInput& input, const RegressionResult& result,
+std::optional<std::vector<std::string>> scatterplotRows(const RegressionInput& input,
+                                                        const RegressionResult& result,
                                                         int independent);
 
 // The axis label texts, exposed for their tests: the number text of the

@@ -10,8 +10,6 @@
 // (`python3 exact_reference.py norris.csv`). With --decimal the same script
 // reproduces every certified value of NIST to its 15 digits.
 
-#include "regression/regression_engine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "regression/regression_engine.h"
 
 namespace kora {
 namespace {
@@ -75,14 +75,10 @@ TEST(RegressionAccuracy, NorrisLine) {
   ASSERT_EQ(r.status, RegressionStatus::Fitted);
   EXPECT_EQ(r.DFres, 34);
   const Expected cases[] = {
-      {"B0", r.B[0], -0.26232554598279864},
-      {"SE0", r.SE[0], 0.23281735798198401},
-      {"B1", r.B[1], 1.0021168285920893},
-      {"SE1", r.SE[1], 0.00042979523308801676},
-      {"SEE", r.SEE, 0.88479306403506225},
-      {"R2", r.R2, 0.99999374593084735},
-      {"SSE", r.SSE, 26.617198049594828},
-      {"SSreg", r.SSreg, 4255954.1530690960},
+      {"B0", r.B[0], -0.26232554598279864}, {"SE0", r.SE[0], 0.23281735798198401},
+      {"B1", r.B[1], 1.0021168285920893},   {"SE1", r.SE[1], 0.00042979523308801676},
+      {"SEE", r.SEE, 0.88479306403506225},  {"R2", r.R2, 0.99999374593084735},
+      {"SSE", r.SSE, 26.617198049594828},   {"SSreg", r.SSreg, 4255954.1530690960},
       {"F", r.F, 5436426.5139677973},
   };
   for (const auto& e : cases) {
@@ -98,16 +94,11 @@ TEST(RegressionAccuracy, PontiusQuadratic) {
   ASSERT_EQ(r.status, RegressionStatus::Fitted);
   EXPECT_EQ(r.DFres, 37);
   const Expected cases[] = {
-      {"B0", r.B[0], 0.00067356665851842375},
-      {"SE0", r.SE[0], 0.00010793925803030085},
-      {"B1", r.B[1], 7.3205915468961122e-7},
-      {"SE1", r.SE[1], 1.5781834055285784e-10},
-      {"B2", r.B[2], -3.1608171118052194e-15},
-      {"SE2", r.SE[2], 4.8665575180787608e-17},
-      {"SEE", r.SEE, 0.00020517865797405942},
-      {"R2", r.R2, 0.99999990017733637},
-      {"SSE", r.SSE, 0.0000015576364224573341},
-      {"SSreg", r.SSreg, 15.604034298117976},
+      {"B0", r.B[0], 0.00067356665851842375},   {"SE0", r.SE[0], 0.00010793925803030085},
+      {"B1", r.B[1], 7.3205915468961122e-7},    {"SE1", r.SE[1], 1.5781834055285784e-10},
+      {"B2", r.B[2], -3.1608171118052194e-15},  {"SE2", r.SE[2], 4.8665575180787608e-17},
+      {"SEE", r.SEE, 0.00020517865797405942},   {"R2", r.R2, 0.99999990017733637},
+      {"SSE", r.SSE, 0.0000015576364224573341}, {"SSreg", r.SSreg, 15.604034298117976},
       {"F", r.F, 185328636.61454974},
   };
   for (const auto& e : cases) {

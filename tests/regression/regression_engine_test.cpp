@@ -13,7 +13,8 @@ namespace {
 
 // Observations from columns of values: y and one list per independent
 // variable.
-RegressionInput observations(std::vector<float> y, std::initializer_list<std::vector<float>> xs) {
+RegressionInput observations(std::vector<float> y,
+                             std::initializer_list<std::vector<float>> xs) {
   RegressionInput in;
   in.K = static_cast<int>(xs.size()) + 1;
   in.Y = std::move(y);
@@ -31,8 +32,10 @@ RegressionInput observations(std::vector<float> y, std::initializer_list<std::ve
 // True when value, rounded to as many decimals as `given` shows, is `given`.
 bool roundsTo(double value, const std::string& given) {
   const auto point = given.find('.');
-  const int decimals = point == std::string::npos ? 0 : static_cast<int>(given.size() - point - 1);
-  return std::fabs(value - std::strtod(given.c_str(), nullptr)) <= 0.5 * std::pow(10.0, -decimals);
+  const int decimals =
+      point == std::string::npos ? 0 : static_cast<int>(given.size() - point - 1);
+  return std::fabs(value - std::strtod(given.c_str(), nullptr)) <=
+         0.5 * std::pow(10.0, -decimals);
 }
 
 TEST(RegressionEngine, WorkedExampleGivesTheListedValues) {
@@ -47,22 +50,35 @@ TEST(RegressionEngine, WorkedExampleGivesTheListedValues) {
     float actual;
     const char* given;
   } const cases[] = {
-      {"B(1)", r.B[0], "2.0"},        {"B(2)", r.B[1], "3.1"},
-      {"res(1)", r.res[0], "-0.1"},   {"res(2)", r.res[1], "-0.2"},
-      {"res(3)", r.res[2], "0.7"},    {"res(4)", r.res[3], "-0.4"},
-      {"SSE", r.SSE, "0.70"},         {"R2", r.R2, "0.98564"},
-      {"AdjR2", r.AdjR2, "0.97846"},  {"MSE", r.MSE, "0.35"},
-      {"SEE", r.SEE, "0.59161"},      {"SE(1)", r.SE[0], "0.72457"},
-      {"SE(2)", r.SE[1], "0.26458"},  {"T(1)", r.T[0], "2.7603"},
-      {"T(2)", r.T[1], "11.717"},     {"DW", r.DW, "2.90"},
-      {"SSreg", r.SSreg, "48.05"},    {"F", r.F, "137.29"},
-      {"sd(1)", r.sd[0], "4.0311"},   {"sd(2)", r.sd[1], "1.2910"},
-      {"C(2,1)", r.C[1][0], "0.99279"}, {"z(1)", r.z10[0] / 10, "-0.2070"},
-      {"z(2)", r.z10[1] / 10, "-0.4140"}, {"z(3)", r.z10[2] / 10, "1.4491"},
+      {"B(1)", r.B[0], "2.0"},
+      {"B(2)", r.B[1], "3.1"},
+      {"res(1)", r.res[0], "-0.1"},
+      {"res(2)", r.res[1], "-0.2"},
+      {"res(3)", r.res[2], "0.7"},
+      {"res(4)", r.res[3], "-0.4"},
+      {"SSE", r.SSE, "0.70"},
+      {"R2", r.R2, "0.98564"},
+      {"AdjR2", r.AdjR2, "0.97846"},
+      {"MSE", r.MSE, "0.35"},
+      {"SEE", r.SEE, "0.59161"},
+      {"SE(1)", r.SE[0], "0.72457"},
+      {"SE(2)", r.SE[1], "0.26458"},
+      {"T(1)", r.T[0], "2.7603"},
+      {"T(2)", r.T[1], "11.717"},
+      {"DW", r.DW, "2.90"},
+      {"SSreg", r.SSreg, "48.05"},
+      {"F", r.F, "137.29"},
+      {"sd(1)", r.sd[0], "4.0311"},
+      {"sd(2)", r.sd[1], "1.2910"},
+      {"C(2,1)", r.C[1][0], "0.99279"},
+      {"z(1)", r.z10[0] / 10, "-0.2070"},
+      {"z(2)", r.z10[1] / 10, "-0.4140"},
+      {"z(3)", r.z10[2] / 10, "1.4491"},
       {"z(4)", r.z10[3] / 10, "-0.8281"},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(roundsTo(c.actual, c.given)) << c.name << " = " << c.actual << ", listed " << c.given;
+    EXPECT_TRUE(roundsTo(c.actual, c.given))
+        << c.name << " = " << c.actual << ", listed " << c.given;
   }
 
   // The values that are exact rationals come out as the nearest single
@@ -242,9 +258,12 @@ TEST(RegressionEngine, AsManyObservationsAsCoefficientsFitExactly) {
     RegressionInput in;
   } const cases[] = {
       {"two points", observations({3, 7}, {{1, 2}})},
-      {"three points, fractional", observations({0.3f, 1.7f, -2.9f}, {{0.1f, 0.7f, 0.3f}, {5.5f, 1.25f, 2.2f}})},
+      {"three points, fractional",
+       observations({0.3f, 1.7f, -2.9f}, {{0.1f, 0.7f, 0.3f}, {5.5f, 1.25f, 2.2f}})},
       {"five points, four variables",
-       observations({1, 2, 4, 8, 16}, {{1, 0, 0, 0, 1}, {0, 1, 0, 0, 1}, {0, 0, 1, 0, 2}, {0, 0, 0, 1, 3}})},
+       observations(
+           {1, 2, 4, 8, 16},
+           {{1, 0, 0, 0, 1}, {0, 1, 0, 0, 1}, {0, 0, 1, 0, 2}, {0, 0, 0, 1, 3}})},
   };
   for (const auto& c : cases) {
     const RegressionResult r = computeRegression(c.in);
@@ -257,7 +276,8 @@ TEST(RegressionEngine, AsManyObservationsAsCoefficientsFitExactly) {
     EXPECT_EQ(r.R2, 1.0f) << c.name;
     EXPECT_EQ(r.AdjR2, 1.0f) << c.name;
     EXPECT_TRUE(r.defined.R2) << c.name;
-    EXPECT_FALSE(r.defined.F || r.defined.DW || r.defined.z10 || r.defined.T[0]) << c.name;
+    EXPECT_FALSE(r.defined.F || r.defined.DW || r.defined.z10 || r.defined.T[0])
+        << c.name;
     for (int i = 0; i < r.N; ++i) {
       EXPECT_EQ(r.res[i], 0.0f) << c.name;
       EXPECT_EQ(r.Yhat[i], c.in.Y[i]) << c.name;
@@ -274,7 +294,8 @@ TEST(RegressionEngine, AsManyObservationsAsCoefficientsFitExactly) {
 TEST(RegressionEngine, PerfectLineIsAnExactFit) {
   // y = 2.5 x - 4 on values that are exact in binary; the inverse of X'X is
   // not, so the computed residuals are rounding noise.
-  const RegressionResult r = computeRegression(observations({-1.5f, 1, 6, 8.5f, 21}, {{1, 2, 4, 5, 10}}));
+  const RegressionResult r =
+      computeRegression(observations({-1.5f, 1, 6, 8.5f, 21}, {{1, 2, 4, 5, 10}}));
   ASSERT_EQ(r.status, RegressionStatus::Fitted);
   EXPECT_TRUE(r.exactFit);
   EXPECT_FALSE(r.constantDependent);
@@ -289,7 +310,8 @@ TEST(RegressionEngine, PerfectLineIsAnExactFit) {
 }
 
 TEST(RegressionEngine, ConstantDependentVariable) {
-  const RegressionResult r = computeRegression(observations({4.2f, 4.2f, 4.2f, 4.2f}, {{1, 2, 3, 5}, {2, 1, 7, 3}}));
+  const RegressionResult r = computeRegression(
+      observations({4.2f, 4.2f, 4.2f, 4.2f}, {{1, 2, 3, 5}, {2, 1, 7, 3}}));
   ASSERT_EQ(r.status, RegressionStatus::Fitted);
   EXPECT_TRUE(r.constantDependent);
   EXPECT_TRUE(r.exactFit);
@@ -311,7 +333,8 @@ TEST(RegressionEngine, ConstantDependentVariable) {
 }
 
 TEST(RegressionEngine, InputsWithoutAFitAreRefused) {
-  RegressionInput kTooLarge = observations({1, 2, 3, 4, 5, 6, 7}, {{1, 2, 3, 4, 5, 6, 7}});
+  RegressionInput kTooLarge =
+      observations({1, 2, 3, 4, 5, 6, 7}, {{1, 2, 3, 4, 5, 6, 7}});
   kTooLarge.K = 6;
   RegressionInput kTooSmall = kTooLarge;
   kTooSmall.K = 1;
@@ -333,10 +356,11 @@ TEST(RegressionEngine, InputsWithoutAFitAreRefused) {
       {"K of 1", kTooSmall, RegressionStatus::MalformedInput},
       {"X shorter than Y", shortX, RegressionStatus::MalformedInput},
       {"no constant column", noConstant, RegressionStatus::MalformedInput},
-      {"not a number", observations({1, NAN, 3}, {{1, 2, 3}}), RegressionStatus::OutOfRange},
-      {"infinite", observations({1, 2, 3}, {{1, inf, 3}}), RegressionStatus::OutOfRange},
-      {"squares beyond single precision", observations({1, 2, 3}, {{1e30f, -2e30f, 3e30f}}),
+      {"not a number", observations({1, NAN, 3}, {{1, 2, 3}}),
        RegressionStatus::OutOfRange},
+      {"infinite", observations({1, 2, 3}, {{1, inf, 3}}), RegressionStatus::OutOfRange},
+      {"squares beyond single precision",
+       observations({1, 2, 3}, {{1e30f, -2e30f, 3e30f}}), RegressionStatus::OutOfRange},
   };
   for (const auto& c : cases) {
     const RegressionResult r = computeRegression(c.in);

@@ -41,10 +41,10 @@ TEST(ResidualStrip, StarAtTheRoundedCellAndXBeyondTwoDeviations) {
     int column;  // screen column of the mark, the strip starting at column 38
     char mark;
   } const cases[] = {
-      {0.0f, 58, '*'},    {-21.0f, 38, 'X'}, {21.0f, 78, 'X'},   {-20.0f, 38, '*'},
-      {20.0f, 78, '*'},   {5.4f, 63, '*'},   {-7.6f, 50, '*'},   {0.5f, 58, '*'},
-      {1.5f, 60, '*'},    {-20.5f, 38, '*'}, {20.5f, 78, '*'},   {20.6f, 78, 'X'},
-      {-1e30f, 38, 'X'},  {INFINITY, 78, 'X'}, {-19.999998f, 38, '*'},
+      {0.0f, 58, '*'},   {-21.0f, 38, 'X'},   {21.0f, 78, 'X'},       {-20.0f, 38, '*'},
+      {20.0f, 78, '*'},  {5.4f, 63, '*'},     {-7.6f, 50, '*'},       {0.5f, 58, '*'},
+      {1.5f, 60, '*'},   {-20.5f, 38, '*'},   {20.5f, 78, '*'},       {20.6f, 78, 'X'},
+      {-1e30f, 38, 'X'}, {INFINITY, 78, 'X'}, {-19.999998f, 38, '*'},
   };
   for (const auto& c : cases) {
     const std::string strip = residualStrip(c.z10);
@@ -94,32 +94,36 @@ TEST(Scatterplot, PointsLineAxesTicksAndLabels) {
   for (const auto& row : *rows) {
     EXPECT_EQ(row.size(), 80u);
   }
-  EXPECT_EQ(picture(*rows),
-            "1|\n"
-            "2|                                                                              *\n"
-            "3|      20+                                                                 . .\n"
-            "4|        |                                                             . .\n"
-            "5|Dependent                                                           *\n"
-            "6|Variable|                                                       . .\n"
-            "7|        |                                                   . .\n"
-            "8|      15+                                                 *\n"
-            "9|        |                                             . .\n"
-            "10|        |                                         . .\n"
-            "11|        |                                       *\n"
-            "12|        |                                   . .\n"
-            "13|      10+                               . .\n"
-            "14|        |                             *\n"
-            "15|        |                         . .\n"
-            "16|        |                     . .\n"
-            "17|        |                   *\n"
-            "18|       5+               . .\n"
-            "19|        |           . .\n"
-            "20|        |         *\n"
-            "21|        |     . .\n"
-            "22|        | . .\n"
-            "23|        *---------+---------+---------+---------+---------+---------+---------+\n"
-            "24|                  1         2         3         4         5         6         7\n"
-            "25|\n");
+  EXPECT_EQ(
+      picture(*rows),
+      "1|\n"
+      "2|                                                                              "
+      "*\n"
+      "3|      20+                                                                 . .\n"
+      "4|        |                                                             . .\n"
+      "5|Dependent                                                           *\n"
+      "6|Variable|                                                       . .\n"
+      "7|        |                                                   . .\n"
+      "8|      15+                                                 *\n"
+      "9|        |                                             . .\n"
+      "10|        |                                         . .\n"
+      "11|        |                                       *\n"
+      "12|        |                                   . .\n"
+      "13|      10+                               . .\n"
+      "14|        |                             *\n"
+      "15|        |                         . .\n"
+      "16|        |                     . .\n"
+      "17|        |                   *\n"
+      "18|       5+               . .\n"
+      "19|        |           . .\n"
+      "20|        |         *\n"
+      "21|        |     . .\n"
+      "22|        | . .\n"
+      "23|        "
+      "*---------+---------+---------+---------+---------+---------+---------+\n"
+      "24|                  1         2         3         4         5         6         "
+      "7\n"
+      "25|\n");
 }
 
 TEST(Scatterplot, LineBelowTheAxisAndFractionalLabels) {
@@ -135,14 +139,17 @@ TEST(Scatterplot, LineBelowTheAxisAndFractionalLabels) {
   EXPECT_EQ(r[2].substr(0, 9), "     9.5+");
   // The line starts at height -1.05, one row below the axis.
   EXPECT_EQ(r[23][8], '.');
-  EXPECT_EQ(trimmed(r[22]), "        *---.-.---+---------+---------+---------+---------+---------+---------+");
+  EXPECT_EQ(
+      trimmed(r[22]),
+      "        *---.-.---+---------+---------+---------+---------+---------+---------+");
   EXPECT_EQ(r[1][78], '*');  // y = 10 at x = 7, on row 2
 }
 
 TEST(Scatterplot, LineOffTheScreenIsSkipped) {
   const std::vector<float> x{1, 2, 3};
   const std::vector<float> y{1, 3, 2};
-  for (const FittedLine line : {FittedLine{1000, 0}, FittedLine{-1000, 0}, FittedLine{0, 1e30f}}) {
+  for (const FittedLine line :
+       {FittedLine{1000, 0}, FittedLine{-1000, 0}, FittedLine{0, 1e30f}}) {
     const auto rows = scatterplotRows(y, x, line);
     ASSERT_TRUE(rows);
     EXPECT_FALSE(plotAreaHasDot(*rows)) << picture(*rows);
