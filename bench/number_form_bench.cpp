@@ -1,0 +1,99 @@
+// The number form against std::to_chars on the same values. Large matrix
+// files hold millions of numbers, so writing one should cost at most about
+// twice a plain to_chars.
+//
+// The values are what the data files hold: single-precision reals widened to
+// double (distances with fractions, coordinates, small weights) and whole
+// numbers (counts, point and node numbers).
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "shell/number_form.h"
+
+namespace {
+
+const std::vector<double>& values() {
+  static const std::vector<double> v = [] {
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<float> distance(0.0f, 10000.0f);
+    std::uniform_real_distribution<float> small(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> whole(0, 999);
+    std::vector<double> out;
+    for (int i = 0; i < 4096; ++i) {
+      switch (i % 4) {
+        case 0:
+        case 1:
+          out.push_back(static_cast<double>(distance(rng)));
+          break;
+        case 2:
+          out.push_back(static_cast<double>(small(rng) * 0.01f));
+          break;
+        default:
+          out.push_back(whole(rng));
+          break;
+      }
+    }
+    return out;
+  }();
+  return v;
+}
+
+void BM_NumberForm(benchmark::State& state) {
+  const auto& v = values();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string s = kora::numberForm(v[i++ & 4095]);
+    benchmark::DoNotOptimize(s.data());
+  }
+}
+
+void BM_WriteNumberForm(benchmark::State& state) {
+  const auto& v = values();
+  char buf[kora::NumberFormMaxSize];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end = kora::writeNumberForm(buf, v[i++ & 4095]);
+    benchmark::DoNotOptimize(end);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Shortest round-trip text: the usual fast way to write a double.
+void BM_ToCharsShortest(benchmark::State& state) {
+  const auto& v = values();
+  char buf[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto res = std::to_chars(buf, buf + sizeof buf, v[i++ & 4095]);
+    benchmark::DoNotOptimize(res.ptr);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Sixteen significant digits, the precision the number form asks for.
+void BM_ToCharsPrecision16(benchmark::State& state) {
+  const auto& v = values();
+  char buf[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, v[i++ & 4095], std::chars_format::scientific, 15);
+    benchmark::DoNotOptimize(res.ptr);
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_NumberForm);
+BENCHMARK(BM_WriteNumberForm);
+BENCHMARK(BM_ToCharsShortest);
+BENCHMARK(BM_ToCharsPrecision16);
+
+BENCHMARK_MAIN();
