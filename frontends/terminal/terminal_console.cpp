@@ -1,0 +1,490 @@
+#include "frontends/terminal/terminal_console.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+#include "frontends/terminal/terminal_colours.h"
+#include "frontends/terminal/terminal_keys.h"
+#include "frontends/terminal/terminal_layout.h"
+#include "platform/cp437.h"
+
+namespace kora {
+
+namespace {
+
+// The exit status of a run ended by Ctrl-C, as a shell reports SIGINT.
+constexpr int InterruptStatus = 128 + SIGINT;
+// The exit status when the terminal went away under a run that ignores
+// SIGHUP, as a shell reports SIGHUP.
+constexpr int HangUpStatus = 128 + SIGHUP;
+// How long an ESC waits for the rest of a key's escape sequence (ms).
+constexpr int EscapeDelayMs = 25;
+// Reads that fail in a row, without the terminal reporting a hang-up,
+// before its input counts as gone.
+constexpr int MaxFailedReads = 1000;
+
+constexpr int HandledSignals[] = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT,
+                                  SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+constexpr std::size_t SignalCount = std::size(HandledSignals);
+
+// What a signal handler needs to give the terminal back, prepared while the
+// terminal is taken over, so that the handler itself calls only write(),
+// tcsetattr(), sigaction() and raise().
+struct SignalRestore {
+  volatile std::sig_atomic_t taken = 0;
+  char bytes[512] = {};
+  std::size_t length = 0;
+  termios shellModes{};
+  struct sigaction previous[SignalCount] = {};
+  bool installed[SignalCount] = {};
+};
+
+SignalRestore g_restore;
+TerminalSession* g_session = nullptr;
+std::terminate_handler g_previousTerminate = nullptr;
+
+extern "C" void giveBackOnSignal(int sig) {
+  if (g_restore.taken != 0) {
+    g_restore.taken = 0;
+    ssize_t written = ::write(STDOUT_FILENO, g_restore.bytes, g_restore.length);
+    static_cast<void>(written);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.shellModes);
+  }
+  // The signal then does what it would have done without us: the previous
+  // action runs once this handler returns (the signal is blocked until then).
+  for (std::size_t i = 0; i < SignalCount; ++i) {
+    if (HandledSignals[i] == sig && g_restore.installed[i]) {
+      ::sigaction(sig, &g_restore.previous[i], nullptr);
+      g_restore.installed[i] = false;
+    }
+  }
+  ::raise(sig);
+}
+
+void installSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = giveBackOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < SignalCount; ++i) {
+    ::sigaction(HandledSignals[i], nullptr, &g_restore.previous[i]);
+    // A signal ignored on entry (nohup) stays ignored.
+    bool ignored = (g_restore.previous[i].sa_flags & SA_SIGINFO) == 0 &&
+                   g_restore.previous[i].sa_handler == SIG_IGN;
+    g_restore.installed[i] = !ignored;
+    if (!ignored) {
+      ::sigaction(HandledSignals[i], &action, nullptr);
+    }
+  }
+}
+
+void removeSignalHandlers() {
+  for (std::size_t i = 0; i < SignalCount; ++i) {
+    if (g_restore.installed[i]) {
+      ::sigaction(HandledSignals[i], &g_restore.previous[i], nullptr);
+      g_restore.installed[i] = false;
+    }
+  }
+}
+
+bool hasCapability(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr &&
+         value != reinterpret_cast<char*>(static_cast<std::intptr_t>(-1));
+}
+
+// Appends a terminal capability to the signal handler's restore bytes,
+// without its padding ("$<5>"), which only a terminal library can honour.
+void appendCapability(const char* name) {
+  if (!hasCapability(name)) {
+    return;
+  }
+  const char* value = tigetstr(name);
+  std::string text;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    text += *p;
+  }
+  if (g_restore.length + text.size() <= sizeof g_restore.bytes) {
+    std::memcpy(g_restore.bytes + g_restore.length, text.data(), text.size());
+    g_restore.length += text.size();
+  }
+}
+
+bool terminalHungUp() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&input, 1, 0) == 1 &&
+         (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
+// Shows the screen before each timed pause of the program, then pauses on
+// the clock it replaced.
+class PausingClock : public Clock {
+ public:
+  PausingClock(TerminalSession& session, Clock& inner)
+      : session_(session), inner_(inner) {}
+  DateTime now() override { return inner_.now(); }
+  void sleepMs(int ms) override;
+  Clock& inner() { return inner_; }
+
+ private:
+  TerminalSession& session_;
+  Clock& inner_;
+};
+
+// The terminal while the console holds it.
+class TerminalSession {
+ public:
+  TerminalSession(Machine& machine, bool mono);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  bool colourAvailable() const { return mode_ != ColourMode::Mono; }
+  Key readKey();
+  void tone();
+  void present();
+  // Ends curses mode, once; the terminal is as it was before.
+  void giveBack();
+
+ private:
+  void setUpColours(bool mono);
+  // Reads one input (waiting for it when `wait`) into the decoder; false
+  // when there was none.
+  bool readInput(bool wait);
+  // Keys to the queue for readKey; resizes and Ctrl-C acted on.
+  void takeEvents();
+  [[noreturn]] void interrupted();
+  bool fits() const { return screenFits(getmaxy(stdscr), getmaxx(stdscr)); }
+  void render();
+  void drawText(int lines, int cols);
+  void drawEnlargeRequest(int lines, int cols);
+  void put(int y, int x, char32_t ch, CellLook look);
+
+  Machine& machine_;
+  std::string oldLocale_;
+  SCREEN* terminal_ = nullptr;
+  bool taken_ = false;
+  ColourMode mode_ = ColourMode::Mono;
+  KeyDecoder decoder_;
+  std::deque<Key> keys_;
+  int failedReads_ = 0;
+  // What the terminal shows now, to draw only after a change.
+  bool dirty_ = true;
+  bool shownFits_ = false;
+  std::uint64_t shownVersion_ = 0;
+  int shownBorder_ = -1;
+  std::unique_ptr<PausingClock> clock_;
+};
+
+void PausingClock::sleepMs(int ms) {
+  session_.present();
+  inner_.sleepMs(ms);
+}
+
+namespace {
+
+[[noreturn]] void giveBackOnTerminate() {
+  if (g_session != nullptr) {
+    g_session->giveBack();
+  }
+  if (g_previousTerminate != nullptr) {
+    g_previousTerminate();
+  }
+  std::abort();
+}
+
+void giveBackAtExit() {
+  if (g_session != nullptr) {
+    g_session->giveBack();
+  }
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(Machine& machine, bool mono) : machine_(machine) {
+  if (g_session != nullptr) {
+    throw std::logic_error("only one terminal console can exist at a time");
+  }
+  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+    throw std::runtime_error("standard input and output must be a terminal");
+  }
+  // Screen text is shown and keys are read as UTF-8, whatever the locale
+  // says; only the character type is set, so number formats stay as they are.
+  if (const char* current = std::setlocale(LC_CTYPE, nullptr)) {
+    oldLocale_ = current;
+  }
+  std::setlocale(LC_CTYPE, "");
+  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+  ::tcgetattr(STDIN_FILENO, &g_restore.shellModes);
+  // Before the terminal library starts, so that it leaves SIGINT and
+  // SIGTERM to us.
+  installSignalHandlers();
+  terminal_ = newterm(nullptr, stdout, stdin);
+  if (terminal_ == nullptr) {
+    removeSignalHandlers();
+    std::setlocale(LC_CTYPE, oldLocale_.c_str());
+    throw std::runtime_error("the terminal cannot be used (is TERM set?)");
+  }
+  if (!hasCapability("cup")) {
+    const std::string name = termname() != nullptr ? termname() : "";
+    endwin();
+    delscreen(terminal_);
+    removeSignalHandlers();
+    std::setlocale(LC_CTYPE, oldLocale_.c_str());
+    throw std::runtime_error("the terminal cannot place the cursor (TERM=" + name + ")");
+  }
+  // Raw: Ctrl-C, Ctrl-S, Ctrl-Z... arrive as keys.
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(EscapeDelayMs);
+  setUpColours(mono);
+
+  g_restore.length = 0;
+  appendCapability("op");
+  appendCapability("sgr0");
+  appendCapability("cnorm");
+  appendCapability("rmkx");
+  appendCapability(hasCapability("rmcup") ? "rmcup" : "clear");
+
+  taken_ = true;
+  g_restore.taken = 1;
+  g_session = this;
+  g_previousTerminate = std::set_terminate(giveBackOnTerminate);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) {
+    atExitRegistered = std::atexit(giveBackAtExit) == 0;
+  }
+  if (machine_.clock != nullptr) {
+    clock_ = std::make_unique<PausingClock>(*this, *machine_.clock);
+    machine_.clock = clock_.get();
+  }
+}
+
+TerminalSession::~TerminalSession() {
+  giveBack();
+  if (clock_ != nullptr && machine_.clock == clock_.get()) {
+    machine_.clock = &clock_->inner();
+  }
+  std::set_terminate(g_previousTerminate);
+  g_previousTerminate = nullptr;
+  g_session = nullptr;
+  removeSignalHandlers();
+  delscreen(terminal_);
+  std::setlocale(LC_CTYPE, oldLocale_.c_str());
+}
+
+void TerminalSession::giveBack() {
+  if (!taken_) {
+    return;
+  }
+  taken_ = false;
+  endwin();
+  g_restore.taken = 0;
+}
+
+void TerminalSession::setUpColours(bool mono) {
+  if (mono || !has_colors()) {
+    return;
+  }
+  start_color();
+  mode_ = chooseColourMode(false, true, COLORS, COLOR_PAIRS);
+  if (mode_ == ColourMode::Mono) {
+    return;
+  }
+  assume_default_colors(terminalColour(0), terminalColour(0));
+  for (int pair = 1; pair < colourPairCount(mode_); ++pair) {
+    PairColours colours = pairColours(mode_, pair);
+    init_pair(static_cast<short>(pair), static_cast<short>(colours.fg),
+              static_cast<short>(colours.bg));
+  }
+}
+
+Key TerminalSession::readKey() {
+  if (!taken_) {
+    throw ProgramEnded{InterruptStatus};
+  }
+  for (;;) {
+    takeEvents();
+    render();
+    if (!keys_.empty()) {
+      Key key = std::move(keys_.front());
+      keys_.pop_front();
+      return key;
+    }
+    readInput(!decoder_.holding());
+  }
+}
+
+void TerminalSession::tone() {
+  if (taken_) {
+    beep();
+  }
+}
+
+void TerminalSession::present() {
+  if (!taken_) {
+    return;
+  }
+  while (readInput(false)) {
+  }
+  takeEvents();
+  render();
+}
+
+bool TerminalSession::readInput(bool wait) {
+  wtimeout(stdscr, wait ? -1 : 0);
+  wint_t ch = 0;
+  errno = 0;
+  const int status = wget_wch(stdscr, &ch);
+  if (status == KEY_CODE_YES) {
+    decoder_.keyCode(static_cast<int>(ch));
+  } else if (status == OK) {
+    decoder_.character(static_cast<char32_t>(ch));
+  } else if (!wait) {
+    decoder_.idle();
+    return false;
+  } else {
+    // A wait that ends with nothing: a signal, or the terminal gone.
+    if (errno != EINTR && (terminalHungUp() || ++failedReads_ >= MaxFailedReads)) {
+      giveBack();
+      throw ProgramEnded{HangUpStatus};
+    }
+    return false;
+  }
+  failedReads_ = 0;
+  return true;
+}
+
+void TerminalSession::takeEvents() {
+  while (auto event = decoder_.next()) {
+    switch (event->kind) {
+      case TerminalEvent::Kind::Interrupted:
+        interrupted();
+      case TerminalEvent::Kind::Resized:
+        dirty_ = true;
+        break;
+      case TerminalEvent::Kind::Pressed:
+        // Keys typed while the screen cannot be seen are dropped.
+        if (fits()) {
+          keys_.push_back(std::move(event->key));
+        }
+        break;
+    }
+  }
+}
+
+void TerminalSession::interrupted() {
+  giveBack();
+  throw ProgramEnded{InterruptStatus};
+}
+
+void TerminalSession::render() {
+  const Screen& screen = machine_.screen;
+  const int lines = getmaxy(stdscr);
+  const int cols = getmaxx(stdscr);
+  const bool fitsNow = screenFits(lines, cols);
+  const bool changed =
+      fitsNow && (screen.version() != shownVersion_ || screen.border() != shownBorder_);
+  if (!dirty_ && fitsNow == shownFits_ && !changed) {
+    return;
+  }
+  dirty_ = false;
+  shownFits_ = fitsNow;
+  shownVersion_ = screen.version();
+  shownBorder_ = screen.border();
+  if (fitsNow) {
+    drawText(lines, cols);
+  } else {
+    drawEnlargeRequest(lines, cols);
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalSession::put(int y, int x, char32_t ch, CellLook look) {
+  const wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, look.bold ? A_BOLD : A_NORMAL, static_cast<short>(look.pair),
+           nullptr);
+  mvwadd_wch(stdscr, y, x, &cell);
+}
+
+// The text screen at the top left, the rest of the terminal in the border
+// colour, the cursor where the screen has it (after a write into column 80
+// it waits there for the wrap). The graphics screen for maps, once the
+// machine holds one, is drawn here in its place while the program shows it.
+void TerminalSession::drawText(int lines, int cols) {
+  const Screen& screen = machine_.screen;
+  for (int row = 1; row <= Screen::Rows; ++row) {
+    for (int col = 1; col <= Screen::Cols; ++col) {
+      const Cell& cell = screen.cell(row, col);
+      put(row - 1, col - 1, cp437ToUnicode(cell.ch), cellLook(mode_, cell.fg, cell.bg));
+    }
+  }
+  const CellLook border = borderLook(mode_, screen.border());
+  for (int y = 0; y < lines; ++y) {
+    for (int x = y < Screen::Rows ? Screen::Cols : 0; x < cols; ++x) {
+      put(y, x, ' ', border);
+    }
+  }
+  curs_set(1);
+  wmove(stdscr, screen.cursorRow() - 1, std::min(screen.cursorCol(), Screen::Cols) - 1);
+}
+
+void TerminalSession::drawEnlargeRequest(int lines, int cols) {
+  werase(stdscr);
+  const CellLook look = cellLook(mode_, 7, 0);
+  int y = 0;
+  for (const std::string& row : enlargeRequest(lines, cols)) {
+    int x = 0;
+    for (char c : row) {
+      put(y, x++, static_cast<unsigned char>(c), look);
+    }
+    ++y;
+  }
+  curs_set(0);
+}
+
+TerminalConsole::TerminalConsole(Machine& machine, bool mono)
+    : session_(std::make_unique<TerminalSession>(machine, mono)) {}
+
+TerminalConsole::~TerminalConsole() = default;
+
+bool TerminalConsole::colourAvailable() const { return session_->colourAvailable(); }
+Key TerminalConsole::readKey() { return session_->readKey(); }
+void TerminalConsole::tone() { session_->tone(); }
+void TerminalConsole::present() { session_->present(); }
+
+}  // namespace kora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+
+namespace kora {
+
+class TerminalSession;
+
+// The interactive front end: shows the machine's text screen in the
+// terminal (ncurses, UTF-8) and reads the keyboard.
+//
+//   machine.clock = &realClock;            // first: the console wraps it
+//   TerminalConsole console(machine, mono);
+//   machine.console = &console;
+//   machine.graphicsAvailable = console.colourAvailable();
+//   ... run the program; its end unwinds past `console` ...
+//
+// The console takes over the terminal when constructed and gives it back
+// when destroyed, and also: when the user presses Ctrl-C (readKey, or a
+// timed pause, throws ProgramEnded{130}); on SIGHUP, SIGINT, SIGQUIT,
+// SIGTERM and the crash signals (the process then ends by the signal as it
+// would have); when an exception ends the program through std::terminate;
+// and at exit(). When the terminal goes away under a run that ignores
+// SIGHUP, readKey throws ProgramEnded{129}. Only one console can exist at a
+// time. Construction throws std::runtime_error when standard input and
+// output are not a terminal, or the terminal is unknown or cannot place
+// the cursor.
+//
+// The screen is shown whenever a key is read and before each of the
+// program's timed pauses: the console puts a clock of its own into
+// machine.clock that shows the screen and then defers to the clock that was
+// there (restored on destruction). Keys typed during a pause are kept for
+// the next readKey.
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(Machine& machine, bool mono);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // The terminal shows colours and the console was not made monochrome.
+  bool colourAvailable() const;
+
+  Key readKey() override;
+  void tone() override;
+  // Shows the screen as it is now (drawing only what changed), taking in a
+  // resize or Ctrl-C typed meanwhile.
+  void present();
+
+ private:
+  std::unique_ptr<TerminalSession> session_;
+};
+
+}  // namespace kora

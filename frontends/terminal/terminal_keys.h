@@ -1,0 +1,56 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/keys.h"
+
+namespace kora {
+
+// One thing the terminal reported, as the console acts on it.
+struct TerminalEvent {
+  enum class Kind { Pressed, Resized, Interrupted };
+  Kind kind = Kind::Pressed;
+  Key key;  // for Kind::Pressed
+  bool operator==(const TerminalEvent&) const = default;
+};
+
+// Turns what the terminal library reads into the program's keys: each
+// character typed (a Unicode code point) and each key the library
+// recognised from the terminal's description (its KEY_ code).
+//
+// Character keys become their CP437 code (others are dropped); CR and LF
+// are RETURN, BS and DEL are BACKSPACE, Ctrl-C is an interrupt. An ESC is
+// held back until the next input shows whether it began an escape sequence
+// that the library did not recognise because the terminal's description
+// lacks it: the plain VT forms of the cursor, editing and function keys
+// (ESC "[" 2 "~", ESC "O" "P", ...) and the keypad's application mode
+// (ESC "O" "M" is its Enter) are decoded here; other ESC "[" sequences
+// (keys with Ctrl, Alt or Shift) are dropped whole. `idle()` says nothing
+// more is waiting, so a held ESC was the ESC key itself.
+class KeyDecoder {
+ public:
+  void character(char32_t ch);
+  void keyCode(int code);
+  void idle();
+  // An ESC or an unfinished sequence is held: read on without waiting, then
+  // call idle() if nothing comes.
+  bool holding() const { return state_ != State::Ground; }
+  std::optional<TerminalEvent> next();
+
+ private:
+  enum class State { Ground, Escape, Csi, Ss3 };
+  void emitKey(Key key) {
+    out_.push_back({TerminalEvent::Kind::Pressed, std::move(key)});
+  }
+  void ground(char32_t ch);
+  void finishCsi(char32_t final);
+  void finishSs3(char32_t final);
+
+  State state_ = State::Ground;
+  std::string parameters_;  // of the ESC "[" sequence being read
+  std::deque<TerminalEvent> out_;
+};
+
+}  // namespace kora
