@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "shell/line_fields.h"
 
 namespace kora {
 
@@ -172,6 +173,10 @@ std::string readLine(Session& s, std::string_view prompt) {
     locate(s, BottomRow, 1);
   }
   return line;
+}
+
+std::vector<double> readNumbers(Session& s, std::string_view prompt, int count) {
+  return parseNumbers(readLine(s, prompt), count);
 }
 
 bool askYesOnly(Session& s, std::string_view prompt) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/session.h"
 
@@ -46,6 +47,8 @@ void clearRows(Session& s, int first, int last);
 // most 255 characters, echoed, with BACKSPACE editing (ESC clears it),
 // ended by RETURN; the cursor then stands at the start of the next row.
 std::string readLine(Session& s, std::string_view prompt);
+// readLine for `count` numbers (items not typed and non-numbers give 0).
+std::vector<double> readNumbers(Session& s, std::string_view prompt, int count);
 
 // The yes/no question patterns.
 bool askYesOnly(Session& s, std::string_view prompt);  // Y or y means yes

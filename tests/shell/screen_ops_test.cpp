@@ -137,6 +137,29 @@ TEST(ReadLine, TakesAtMost255Characters) {
   EXPECT_EQ(typed, std::string(255, '7'));
 }
 
+TEST(ReadLine, NumbersFollowTheFieldRules) {
+  const struct {
+    const char* typed;
+    std::vector<double> numbers;
+  } cases[] = {
+      {"12.5,abc", {12.5, 0}},
+      {"7", {7, 0}},
+      {"12abc,5", {12, 0}},
+      {" 3 , -4.5", {3, -4.5}},
+      {"", {0, 0}},
+  };
+  for (const auto& c : cases) {
+    Harness h(bare());
+    static std::vector<double> got;
+    runAsOption(h, [](Session& s) {
+      got = readNumbers(s, "X,Y", 2);
+      waitForAnyKey(s);
+    });
+    h.line(c.typed);
+    EXPECT_EQ(got, c.numbers) << c.typed;
+  }
+}
+
 TEST(DriveAndStem, AStemWithAFullStopIsAskedAgain) {
   Harness h(bare());
   runAsOption(h, [](Session& s) {
