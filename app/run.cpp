@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 
 #include "app/wiring.h"
 #include "frontends/common/real_clock.h"
@@ -87,11 +88,33 @@ int runHeadless(const Options& options, Machine& machine) {
   return status;
 }
 
+// The last screen (the farewell or the technical-problem screen) printed
+// on the terminal's own screen, so it stays in view after the program.
+void printLastScreen(const Machine& machine) {
+  int last = Screen::Rows;
+  while (last > 0 && machine.screen.rowUtf8(last).empty()) {
+    --last;
+  }
+  for (int row = 1; row <= last; ++row) {
+    std::printf("%s\n", machine.screen.rowUtf8(row).c_str());
+  }
+}
+
 int runTerminal(const Options& options, Machine& machine) {
-  TerminalConsole console(machine, options.mono);
-  machine.console = &console;
-  machine.graphicsAvailable = console.colourAvailable();
-  return runSession(machine);
+  int status = 0;
+  try {
+    TerminalConsole console(machine, options.mono);
+    machine.console = &console;
+    machine.graphicsAvailable = console.colourAvailable();
+    status = runSession(machine);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "kora: %s\n", e.what());
+    return 2;
+  } catch (const ProgramEnded& end) {
+    return end.status;  // Ctrl-C or a lost terminal
+  }
+  printLastScreen(machine);
+  return status;
 }
 
 }  // namespace
