@@ -1,0 +1,223 @@
+#include "points_networks/points_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "points_networks/points_dialogues.h"
+#include "points_networks/points_operations.h"
+#include "shell/number_form.h"
+#include "shell/picture.h"
+#include "shell/print_screen.h"
+#include "shell/rounding.h"
+#include "shell/screen_ops.h"
+
+namespace kora {
+
+namespace {
+
+// The geobase area's colours, set on entry (no change on a mono display).
+void setGeobaseColours(Session& s) { setAreaColours(s, 15, 2, 2); }
+
+void setSection(Session& s, const char* label, const char* title) {
+  s.state.sectionLabel = label;
+  s.state.sectionTitle = title;
+}
+
+void showPointsMenu(Session& s) {
+  setSection(s, "1.4", "POINTS FILES");
+  drawScreenFrame(s);
+  locate(s, 5, 1);
+  constexpr const char* Lines[] = {
+      "          1  Create a New Points File",
+      "          2  View or Edit a Points File",
+      "          3  Combine Two Points Files in a Single File",
+      "          4  Find the Distance Between Two Points",
+      "          5  Create a Points Weights File",
+  };
+  for (std::size_t i = 0; i < std::size(Lines); ++i) {
+    printLine(s, Lines[i]);
+    if (i + 1 < std::size(Lines)) {
+      printLine(s);
+    }
+  }
+}
+
+}  // namespace
+
+void runPointsMenu(Session& s) {
+  setGeobaseColours(s);
+  for (;;) {
+    showPointsMenu(s);
+    s.state.optionLimit = 5;
+    do {
+      if (!readSubmenuOption(s)) {
+        return;
+      }
+    } while (s.state.optionChosen < 1);
+    switch (s.state.optionChosen) {
+      case 1: createPointsFile(s); break;
+      case 2: viewOrEditPointsFile(s); break;
+      case 3: combinePointsFiles(s); break;
+      case 4: findDistanceBetweenPoints(s); break;
+      default: createPointsWeightsFile(s); break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+namespace {
+
+const char* const TooManyPoints = "Oops!  Too many points.  Press any key.";
+
+// A typed count or point number, rounded. Tested as a real before it is
+// narrowed, so that a mistyped huge value is asked again like any other
+// value out of range instead of overflowing the 16-bit integer.
+double typedWhole(double v) { return roundHalfEven(v); }
+
+// The count asked at the top of the frame until it is 1 to 48.
+int askPointCount(Session& s) {
+  for (;;) {
+    drawScreenFrame(s);
+    locate(s, 5, 1);
+    const double n =
+        typedWhole(readNumbers(s, "How many points will there be in the file (max 48): ", 1)[0]);
+    if (n > MaxPoints) {
+      promptKey(s, TooManyPoints);
+    } else if (n >= 1) {
+      return static_cast<int>(n);
+    }
+  }
+}
+
+// X and Y typed after the caller's own question text.
+void enterPoint(Session& s, PointSet& set) {
+  const std::vector<double> xy = readNumbers(s, "", 2);
+  set.add(toReal(xy[0], loc::TypedPointCoordinates), toReal(xy[1], loc::TypedPointCoordinates));
+}
+
+// Entries from row 7, 17 to a page.
+PointSet enterNewPoints(Session& s, int n) {
+  PointSet set;
+  locate(s, 7, 1);
+  for (int i = 1; i <= n; ++i) {
+    if (s.screen().cursorRow() == 24) {
+      clearRows(s, 7, 24);
+    }
+    print(s, "For point #" + numberForm(i) + ", enter its X,Y coordinates: ");
+    enterPoint(s, set);
+  }
+  return set;
+}
+
+}  // namespace
+
+void createPointsFile(Session& s) {
+  for (;;) {
+    setSection(s, "1.41", "CREATING A NEW POINTS FILE");
+    const int n = askPointCount(s);
+    const PointSet set = enterNewPoints(s, n);
+    if (askNoOnly(s, "Are these points okay as entered -- Y/N? ")) {
+      savePointsDialogue(s, set);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// View and edit
+
+namespace {
+
+// Two columns of 17 points from row 7; the print-screen question after
+// every full page and after the last point.
+void listPoints(Session& s, const PointSet& set) {
+  const char* const Head = "   Point #       X-Coord     Y-Coord";
+  const char* const Rule = "   ---------------------------------";
+  printAt(s, 5, 1, Head);
+  printAt(s, 5, 41, Head);
+  printAt(s, 6, 1, Rule);
+  printAt(s, 6, 41, Rule);
+  int column = 1;
+  locate(s, 7, 1);
+  for (int i = 1; i <= set.count(); ++i) {
+    locate(s, s.screen().cursorRow(), column);
+    printLine(s, formatPicture("    ######    ######.##   ######.##", {i, set.X(i), set.Y(i)}));
+    if (s.screen().cursorRow() == 24 && column == 41) {
+      askPrintScreen(s);
+      clearRows(s, 7, 24);
+      column = 1;
+    } else if (s.screen().cursorRow() == 24) {
+      column = 41;
+      locate(s, 7, 41);
+    }
+  }
+  askPrintScreen(s);
+}
+
+// Returns false when the addition is refused, so the question is asked
+// again.
+bool addPoints(Session& s, PointSet& set) {
+  const int k = keyValue(promptKey(s, "How many points do you want to add (max 9): "));
+  if (set.count() + k >= MaxPoints + 1) {
+    promptKey(s, TooManyPoints);
+    return false;
+  }
+  drawScreenFrame(s);
+  locate(s, 5, 1);
+  for (int j = 1; j <= k; ++j) {
+    print(s, "For point no" + numberForm(j) + ", enter the X,Y coordinates:  ");
+    enterPoint(s, set);
+  }
+  return true;
+}
+
+void deletePoints(Session& s, PointSet& set) {
+  const int n = set.count();
+  int m = 0;
+  do {
+    m = keyValue(promptKey(s, "How many points do you want to delete (max 9): "));
+  } while (m < 1 || m > n);
+  drawScreenFrame(s);
+  locate(s, 5, 1);
+  std::vector<bool> marked(static_cast<std::size_t>(n), false);
+  for (int j = 1; j <= m; ++j) {
+    for (;;) {
+      print(s, "For deletion no" + numberForm(j) + ", enter the point identifier number: ");
+      const double p = typedWhole(readNumbers(s, "", 1)[0]);
+      if (p >= 1 && p <= n) {
+        marked[static_cast<std::size_t>(p) - 1] = true;
+        break;
+      }
+    }
+  }
+  set = removeMarkedPoints(set, marked);
+}
+
+}  // namespace
+
+void viewOrEditPointsFile(Session& s) {
+  setSection(s, "1.42", "VIEW OR EDIT POINTS FILE");
+  drawScreenFrame(s);
+  locate(s, 5, 1);
+  PointSet set = choosePointsFile(s).points;
+  drawScreenFrame(s);
+  listPoints(s, set);
+  while (set.count() != MaxPoints) {
+    if (!askYesOnly(s, "Do you want to add new points to the file -- Y/N? ") ||
+        addPoints(s, set)) {
+      break;
+    }
+  }
+  // An empty set has nothing to delete and no count the delete dialogue
+  // could accept, so the question is not asked then (as the add question is
+  // not asked of a full set).
+  if (set.count() > 0 &&
+      askYesOnly(s, "Do you want to delete points from the file -- Y/N?")) {
+    deletePoints(s, set);
+  }
+  savePointsDialogue(s, set);
+}
+
+}  // namespace kora
