@@ -82,8 +82,8 @@ void BM_ToCharsPrecision16(benchmark::State& state) {
   char buf[32];
   std::size_t i = 0;
   for (auto _ : state) {
-    auto res =
-        std::to_chars(buf, buf + sizeof buf, v[i++ & 4095], std::chars_format::scientific, 15);
+    auto res = std::to_chars(buf, buf + sizeof buf, v[i++ & 4095],
+                             std::chars_format::scientific, 15);
     benchmark::DoNotOptimize(res.ptr);
     benchmark::ClobberMemory();
   }

@@ -29,7 +29,8 @@ bool needsQuotes(std::string_view t) {
 void DataFileWriter::toNextZone() {
   const std::size_t column = out_.size() - lineStart_;
   if (column > 0) {
-    const std::size_t zoneStart = (column + PrintZoneWidth - 1) / PrintZoneWidth * PrintZoneWidth;
+    const std::size_t zoneStart =
+        (column + PrintZoneWidth - 1) / PrintZoneWidth * PrintZoneWidth;
     out_.append(zoneStart - column, ' ');
   }
 }
@@ -96,7 +97,9 @@ double DataFileReader::readNumber() {
 
 float DataFileReader::readReal() { return toReal(readNumber(), location_); }
 
-std::int16_t DataFileReader::readInteger() { return roundToInt16(readNumber(), location_); }
+std::int16_t DataFileReader::readInteger() {
+  return roundToInt16(readNumber(), location_);
+}
 
 std::string DataFileReader::readText() {
   startItem();

@@ -52,7 +52,7 @@ constexpr Powers<5, 55> Pow5;
 //
 // A double is m * 2^-p exactly, so a = m * 5^p / 10^p: when m * 5^p fits in
 // 128 bits its decimal digits are those of a, and rounding them is integer
-// work. That covers every single-precision value from about 1e-13 upwards
+// work. That covers every single-precision value from about 5e-7 upwards
 // (m has 24 bits) and most doubles with short fractions; other values take
 // the slower correctly rounded library conversion.
 int significantDigits(double a, char* d, int& exponent) {
@@ -79,13 +79,16 @@ int significantDigits(double a, char* d, int& exponent) {
     exponent = digits - 1 - p;
     std::uint64_t q = 0;
     if (digits <= 16) {
-      q = static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(Pow10.p[16 - digits]);
+      q = static_cast<std::uint64_t>(n) *
+          static_cast<std::uint64_t>(Pow10.p[16 - digits]);
     } else {
       const u128 unit = Pow10.p[digits - 16];
       q = static_cast<std::uint64_t>(n / unit);
       const u128 rest = n - static_cast<u128>(q) * unit;
       const u128 half = unit / 2;
       if (rest > half || (rest == half && (q & 1) != 0)) {
+        // Carrying into a seventeenth digit needs a value nearer to a power
+        // of ten than doubles come; handled all the same.
         if (++q == static_cast<std::uint64_t>(Pow10.p[16])) {
           q /= 10;
           ++exponent;
@@ -151,7 +154,8 @@ char* writeNumberText(char* out, double v) {
     }
     if (count > whole) {
       *out++ = '.';
-      out = writeText(out, std::string_view(d + whole, static_cast<std::size_t>(count - whole)));
+      out = writeText(
+          out, std::string_view(d + whole, static_cast<std::size_t>(count - whole)));
     }
     return out;
   }
@@ -269,8 +273,9 @@ std::size_t scanNumber(std::string_view text, double& value) {
         exponent = -exponent;
       }
     }
-    magnitude = seen && firstDigitPower + exponent > 0 ? std::numeric_limits<double>::infinity()
-                                                      : 0.0;
+    magnitude = seen && firstDigitPower + exponent > 0
+                    ? std::numeric_limits<double>::infinity()
+                    : 0.0;
   }
   value = negative ? -magnitude : magnitude;
   return end;

@@ -71,14 +71,15 @@ std::string overflow(double v) {
 }
 
 std::string fixedNumber(double v, const Field& f) {
-  const auto width = static_cast<std::size_t>(f.intPositions + (f.point ? 1 + f.decimals : 0));
+  const auto width =
+      static_cast<std::size_t>(f.intPositions + (f.point ? 1 + f.decimals : 0));
   if (!std::isfinite(v)) {
     return overflow(v);
   }
   // Every digit of the rounded magnitude: up to 309 before the point.
   std::string digits(320 + static_cast<std::size_t>(f.decimals), '\0');
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(v),
-                                  std::chars_format::fixed, f.decimals)
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                  std::fabs(v), std::chars_format::fixed, f.decimals)
                         .ptr;
   digits.resize(static_cast<std::size_t>(end - digits.data()));
   const bool negative = v < 0 && digits.find_first_not_of("0.") != std::string::npos;
@@ -113,7 +114,8 @@ std::string exponentNumber(double v, const Field& f) {
   const std::string pointText = f.point ? "." : "";
   if (v == 0) {
     // Right-aligned like a fixed field, with "0" before the point.
-    std::string text(static_cast<std::size_t>(f.intPositions > 0 ? f.intPositions - 1 : 0), ' ');
+    std::string text(
+        static_cast<std::size_t>(f.intPositions > 0 ? f.intPositions - 1 : 0), ' ');
     if (f.intPositions > 0) {
       text += '0';
     }
@@ -168,9 +170,11 @@ std::string fieldText(const PictureValue& value, const Field& f) {
     if (!value.isNumber()) {
       return std::string(value.text());
     }
-    return f.exponent ? exponentNumber(value.number(), f) : fixedNumber(value.number(), f);
+    return f.exponent ? exponentNumber(value.number(), f)
+                      : fixedNumber(value.number(), f);
   }
-  std::string text = value.isNumber() ? numberForm(value.number()) : std::string(value.text());
+  std::string text =
+      value.isNumber() ? numberForm(value.number()) : std::string(value.text());
   if (f.kind == Field::FixedText) {
     text.resize(f.length, ' ');
   }

@@ -13,8 +13,8 @@ namespace kora {
 class PictureValue {
  public:
   template <class T>
-    requires std::is_arithmetic_v<T>
-  PictureValue(T v) : isNumber_(true), number_(static_cast<double>(v)) {}
+  requires std::is_arithmetic_v<T> PictureValue(T v)
+      : isNumber_(true), number_(static_cast<double>(v)) {}
   PictureValue(std::string_view t) : text_(t) {}
   PictureValue(const char* t) : text_(t) {}
   PictureValue(const std::string& t) : text_(t) {}
@@ -61,6 +61,7 @@ class PictureValue {
 // given for a number field is written whole.
 // When the values run out, the result ends before the next field; when the
 // picture runs out first, it is used again from its start.
-std::string formatPicture(std::string_view picture, std::initializer_list<PictureValue> values);
+std::string formatPicture(std::string_view picture,
+                          std::initializer_list<PictureValue> values);
 
 }  // namespace kora

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ TEST(DataFileReader, NumbersInAnyMixOfSeparators) {
     std::string bytes;
     const char* read;
   } cases[] = {
-      {"1\r\n2\r\n", "1 2 err62"},  // one line end after the last number is fine
+      {"1\r\n2\r\n", "1 2 err62"},        // one line end after the last number is fine
       {"1\r\n2\r\n\r\n", "1 2 0 err62"},  // an empty line is one more number 0
       {"1\r\n2", "1 2 err62"},
       {"1\n2\n", "1 2 err62"},
@@ -52,7 +53,9 @@ TEST(DataFileReader, NumbersInAnyMixOfSeparators) {
       {"\r\n", "0 err62"},
       // Ctrl-Z ends the file wherever it stands.
       {"1\r\n2\r\n\x1a", "1 2 err62"},
-      {"1\x1a" "2", "1 err62"},
+      {"1\x1a"
+       "2",
+       "1 err62"},
       {"1\r\n\x1a\r\n", "1 err62"},
       {"1e999", "err6"},
   };
@@ -107,6 +110,35 @@ TEST(DataFileReader, ErrorsCarryTheReadersLocation) {
   }
 }
 
+// A hand-edited file may hold anything: every read either gives a value and
+// moves on, or raises one of the file errors.
+TEST(DataFileReader, AnyBytesReadToTheEndOrFailCleanly) {
+  std::mt19937 rng(3);
+  const std::string alphabet = "0123456789.,-+eE \"\r\n\x1a\tab";
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    for (int i = static_cast<int>(rng() % 40); i > 0; --i) {
+      bytes += alphabet[rng() % alphabet.size()];
+    }
+    DataFileReader r(bytes, 0);
+    std::size_t reads = 0;
+    try {
+      while (!r.atEnd()) {
+        ASSERT_LE(++reads, bytes.size()) << bytes;
+        if (rng() % 2 == 0) {
+          r.readNumber();
+        } else {
+          r.readText();
+        }
+      }
+      r.readNumber();
+      ADD_FAILURE() << "read past the end of " << bytes;
+    } catch (const NumberedError& e) {
+      EXPECT_TRUE(e.number == err::InputPastEnd || e.number == err::Overflow) << bytes;
+    }
+  }
+}
+
 TEST(DataFileReader, TextItems) {
   DataFileReader r("\"POP\"\r\n\"AREA, KM2\"\r\nkm\r\n  lake side \r\n,x\r\n", 0);
   EXPECT_EQ(r.readText(), "POP");
@@ -139,9 +171,10 @@ TEST(DataFileWriter, PrintZones) {
   w.text("12345678901234");  // exactly one zone: the next item starts in column 15
   w.text("km");
   w.endLine();
-  EXPECT_EQ(w.bytes(), " 25 " + std::string(10, ' ') + " 10 \r\n" +      // columns 1, 15
-                           " 1 " + std::string(11, ' ') + " 3.700000047683716 " +  // 1, 15
-                           std::string(9, ' ') + "-4 \r\n" +                   // 43
+  EXPECT_EQ(w.bytes(), " 25 " + std::string(10, ' ') + " 10 \r\n" +  // columns 1, 15
+                           " 1 " + std::string(11, ' ') +
+                           " 3.700000047683716 " +            // 1, 15
+                           std::string(9, ' ') + "-4 \r\n" +  // 43
                            "12345678901234km\r\n");
   const std::string first = w.bytes().substr(0, w.bytes().find('\r'));
   EXPECT_EQ(first, " 25" + std::string(11, ' ') + " 10 ");
@@ -149,7 +182,8 @@ TEST(DataFileWriter, PrintZones) {
 
 TEST(DataFileWriter, TextsThatWouldNotReadBackAreQuoted) {
   DataFileWriter w;
-  for (const char* t : {"km", "miles, statute", " lead", "trail ", "\"quoted", "in\"side", ""}) {
+  for (const char* t :
+       {"km", "miles, statute", " lead", "trail ", "\"quoted", "in\"side", ""}) {
     w.text(t);
     w.endLine();
   }
@@ -158,7 +192,8 @@ TEST(DataFileWriter, TextsThatWouldNotReadBackAreQuoted) {
             "km\r\n\"miles, statute\"\r\n\" lead\"\r\n\"trail \"\r\n\"'quoted\"\r\n"
             "in\"side\r\n\r\n\"a'b c\"");
   DataFileReader r(w.take(), 0);
-  for (const char* t : {"km", "miles, statute", " lead", "trail ", "'quoted", "in\"side", ""}) {
+  for (const char* t :
+       {"km", "miles, statute", " lead", "trail ", "'quoted", "in\"side", ""}) {
     EXPECT_EQ(r.readText(), t);
   }
 }
@@ -190,13 +225,15 @@ TEST(DataFile, VariableFileLayoutWritesAndReadsBack) {
     }
   }
   const std::string written = w.take();
-  EXPECT_EQ(written, " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 2 \r 45 , 1.25 ");
+  EXPECT_EQ(written,
+            " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 2 \r 45 , 1.25 ");
 
   const std::string handMade[] = {
       written,
-      "2\r\n3\r\nPOP\r\nAREA\r\n120\r\n4.5\r\n80\r\n2\r\n45\r\n1.25\r\n",  // one item a line
-      "2,3,\"POP\",\"AREA\",120,4.5,80,2,45,1.25",                         // all on one line
-      "2 3\n\"POP\"\n\"AREA\"\n120 4.5\n80 2\n45 1.25\n",                   // LF line ends
+      "2\r\n3\r\nPOP\r\nAREA\r\n120\r\n4.5\r\n80\r\n2\r\n45\r\n1.25\r\n",  // one item a
+                                                                           // line
+      "2,3,\"POP\",\"AREA\",120,4.5,80,2,45,1.25",         // all on one line
+      "2 3\n\"POP\"\n\"AREA\"\n120 4.5\n80 2\n45 1.25\n",  // LF line ends
   };
   for (const auto& bytes : handMade) {
     DataFileReader r(bytes, 0);

@@ -58,9 +58,10 @@ TEST(LineFields, TextItems) {
   } cases[] = {
       {"kilometres", {"kilometres", ""}},
       {"a, b ,c", {"a", "b", "c"}},  // spaces around a text are dropped
-      {"\"open", {"open", ""}},       // an unclosed quote runs to the end
+      {"\"open", {"open", ""}},      // an unclosed quote runs to the end
       {"\"\",x", {"", "x"}},
-      {"\"ab\"cd,e", {"ab", "cd", "e"}},  // text after a closing quote starts the next item
+      {"\"ab\"cd,e",
+       {"ab", "cd", "e"}},  // text after a closing quote starts the next item
       {"12 apples, 3", {"12 apples", "3"}},
   };
   for (const auto& c : cases) {

@@ -53,7 +53,7 @@ TEST(NumberForm, WritesTheValueAsHeld) {
       {0.00390625, " 3.90625E-003 "},
       // Sixteen digits rounded to nearest, exact ties to even.
       {f(1023.9998779296875f), " 1023.999877929688 "},  // 1023.9998779296875 exactly
-      {4503599627370495.5, " 4503599627370496 "},        // tie, kept digit even
+      {4503599627370495.5, " 4503599627370496 "},       // tie, kept digit even
       {4503599627370494.5, " 4503599627370494 "},
       {0.99999999999999989, " .9999999999999999 "},
       {9.9999999999999982, " 9.999999999999998 "},
@@ -95,7 +95,8 @@ Digits digitsOfNumberText(const std::string& text) {
   int exponent = 0;
   if (auto e = mantissa.find('E'); e != std::string::npos) {
     const char* p = mantissa.c_str() + e + 1;
-    std::from_chars(p + (*p == '+' ? 1 : 0), mantissa.c_str() + mantissa.size(), exponent);
+    std::from_chars(p + (*p == '+' ? 1 : 0), mantissa.c_str() + mantissa.size(),
+                    exponent);
     mantissa.resize(e);
   }
   auto point = mantissa.find('.');
@@ -113,7 +114,8 @@ Digits digitsOfNumberText(const std::string& text) {
 
 Digits libraryDigits(double a) {
   char buf[40];
-  char* end = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 15).ptr;
+  char* end =
+      std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 15).ptr;
   std::string s(buf, end);
   auto e = s.find('e');
   Digits d;
@@ -139,7 +141,8 @@ TEST(NumberForm, AgreesWithCorrectlyRoundedConversion) {
     check(f(std::bit_cast<float>(static_cast<std::uint32_t>(rng()))));
     check(std::bit_cast<double>(rng()));
     // Short binary fractions of every size: k / 2^j.
-    check(std::ldexp(static_cast<double>(rng() >> (rng() % 64)), -static_cast<int>(rng() % 60)));
+    check(std::ldexp(static_cast<double>(rng() >> (rng() % 64)),
+                     -static_cast<int>(rng() % 60)));
   }
 }
 
@@ -149,15 +152,31 @@ TEST(ScanNumber, ReadsTheLeadingNumber) {
     std::size_t length;
     double value;
   } cases[] = {
-      {"12", 2, 12},         {"12.5,abc", 4, 12.5}, {"-.5", 3, -0.5},
-      {"+3", 2, 3},          {"3.", 2, 3},          {"1E3", 3, 1000},
-      {"2.5e-2x", 6, 0.025}, {"1e+2", 4, 100},      {"12E", 2, 12},
-      {"12e+", 2, 12},       {"7-3", 1, 7},         {"12abc", 2, 12},
-      {"0.25 ", 4, 0.25},    {"1.2.3", 3, 1.2},     {"-0", 2, 0},
+      {"12", 2, 12},
+      {"12.5,abc", 4, 12.5},
+      {"-.5", 3, -0.5},
+      {"+3", 2, 3},
+      {"3.", 2, 3},
+      {"1E3", 3, 1000},
+      {"2.5e-2x", 6, 0.025},
+      {"1e+2", 4, 100},
+      {"12E", 2, 12},
+      {"12e+", 2, 12},
+      {"7-3", 1, 7},
+      {"12abc", 2, 12},
+      {"0.25 ", 4, 0.25},
+      {"1.2.3", 3, 1.2},
+      {"-0", 2, 0},
       // Not numbers.
-      {"abc", 0, 0},         {" 5", 0, 0},          {".", 0, 0},
-      {"-", 0, 0},           {"+.e5", 0, 0},        {"", 0, 0},
-      {"E5", 0, 0},          {"inf", 0, 0},         {"nan", 0, 0},
+      {"abc", 0, 0},
+      {" 5", 0, 0},
+      {".", 0, 0},
+      {"-", 0, 0},
+      {"+.e5", 0, 0},
+      {"", 0, 0},
+      {"E5", 0, 0},
+      {"inf", 0, 0},
+      {"nan", 0, 0},
   };
   for (const auto& c : cases) {
     double value = -99;

@@ -22,7 +22,7 @@ TEST(Picture, NumberFields) {
       {"###.##", -99.99, "-99.99"},
       {"###.##", 9.999, " 10.00"},
       {"###.##", static_cast<double>(2.675f), "  2.67"},  // 2.67499995... as held
-      {"###.##", 999.996, "% 999.996 "},                 // too wide: the whole number
+      {"###.##", 999.996, "% 999.996 "},                  // too wide: the whole number
       {"###.##", -100, "%-100 "},                         // no position left for "-"
       {"###.##", static_cast<double>(1234.5f), "% 1234.5 "},
       {"#.##", 0.125, "0.12"},  // exact halves to even
@@ -72,7 +72,8 @@ TEST(Picture, NumberFields) {
       {"###.##^^^^", -std::numeric_limits<double>::infinity(), "%-INF "},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(formatPicture(c.picture, {c.value}), c.shown) << c.picture << " " << c.value;
+    EXPECT_EQ(formatPicture(c.picture, {c.value}), c.shown)
+        << c.picture << " " << c.value;
   }
 }
 
@@ -108,7 +109,8 @@ TEST(Picture, TextFields) {
 
 TEST(Picture, TextAroundTheFields) {
   EXPECT_EQ(formatPicture("(## PTS)", {7}), "( 7 PTS)");
-  EXPECT_EQ(formatPicture("No. ##.", {5}), "No.  5.");  // points not before a "#" are text
+  EXPECT_EQ(formatPicture("No. ##.", {5}),
+            "No.  5.");  // points not before a "#" are text
   EXPECT_EQ(formatPicture("a\\b ^^^^ c,d", {}), "a\\b ^^^^ c,d");
   EXPECT_EQ(formatPicture("##,", {5}), " 5,");  // a "," after the digits is text
   // Values run out: the result ends before the next field.
