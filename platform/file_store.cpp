@@ -271,7 +271,10 @@ void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".kora-%08x.tmp", static_cast<unsigned>(rng()));
-    temp = target.parent_path() / (std::string(".") + target.filename().string() + suffix);
+    std::string tempName = ".";
+    tempName += target.filename().string();
+    tempName += suffix;
+    temp = target.parent_path() / tempName;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) {
       fail(numberForErrno(errno));
