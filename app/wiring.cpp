@@ -1,11 +1,17 @@
 #include "app/wiring.h"
+#include "geobase/wiring.h"
 #include "points_networks/points_wiring.h"
+#include "regression/wiring.h"
+#include "variables/wiring.h"
 
 namespace kora {
 
 void wireSubsystems(Session& s) {
   (void)s;
+  wireGeobase(s);
   wirePoints(s);
+  wireVariables(s);
+  wireRegression(s);
 }
 
 }  // namespace kora
