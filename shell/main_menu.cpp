@@ -7,27 +7,20 @@ namespace kora {
 
 namespace {
 
-constexpr std::string_view MenuLines[] = {
-    "          1   GEOBASE FORMATION",
-    "          2   SPATIAL SEARCH",
-    "          3   LINEAR REGRESSION & GRAVITY MODEL",
-    "          4   OPTIMUM LOCATION & SHORTEST PATH",
-    "          5   MAPPING",
-    "          6   KORA DISK MANUAL",
-    "          0   EXIT TO DOS",
-};
-
 void drawMainMenu(Session& s) {
   s.state.sectionLabel = "";
   s.state.sectionTitle = "VELDMARK (KORA)";
   drawScreenFrame(s);
   locate(s, 5, 1);
-  for (std::size_t i = 0; i < std::size(MenuLines); ++i) {
-    printLine(s, MenuLines[i]);
-    if (i + 1 < std::size(MenuLines)) {
-      printLine(s);
-    }
-  }
+  printOptionLines(s, {
+      "          1   GEOBASE FORMATION",
+      "          2   SPATIAL SEARCH",
+      "          3   LINEAR REGRESSION & GRAVITY MODEL",
+      "          4   OPTIMUM LOCATION & SHORTEST PATH",
+      "          5   MAPPING",
+      "          6   KORA DISK MANUAL",
+      "          0   EXIT TO DOS",
+  });
 }
 
 // Reads keys until one names an option of this build.

@@ -50,6 +50,16 @@ void sound(Session& s) {
   s.machine.console->tone();
 }
 
+void printOptionLines(Session& s, std::initializer_list<std::string_view> lines) {
+  std::size_t left = lines.size();
+  for (std::string_view line : lines) {
+    printLine(s, line);
+    if (--left > 0) {
+      printLine(s);
+    }
+  }
+}
+
 void beepAndClearBottomLine(Session& s) {
   sound(s);
   printAt(s, BottomRow, 1, std::string(79, ' '));

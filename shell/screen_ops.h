@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ void locate(Session& s, int row, int col);
 // display.
 void setAreaColours(Session& s, int fg, int bg, int border);
 void sound(Session& s);
+
+// Menu option lines from the cursor, each followed by one blank line
+// except the last.
+void printOptionLines(Session& s, std::initializer_list<std::string_view> lines);
 
 void beepAndClearBottomLine(Session& s);
 void drawScreenFrame(Session& s);

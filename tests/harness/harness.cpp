@@ -120,7 +120,7 @@ void Harness::startAtMainMenu() {
   keys("    ");
 }
 
-void Harness::waitUntilIdle() {
+bool Harness::waitUntilIdle() {
   std::unique_lock lock(feed_->mutex);
   bool idle = feed_->changed.wait_for(lock, IdleTimeout, [&] {
     return feed_->finished || (feed_->waiting && feed_->queue.empty());
@@ -130,6 +130,7 @@ void Harness::waitUntilIdle() {
     ADD_FAILURE() << "the program did not come back to a key prompt in time; screen:\n"
                   << screenText();
   }
+  return idle;
 }
 
 void Harness::keys(std::string_view script) {
@@ -150,14 +151,7 @@ void Harness::keys(std::string_view script) {
     }
     feed_->changed.notify_all();
     // Wait until the program has taken this key and asks for the next.
-    std::unique_lock lock(feed_->mutex);
-    bool idle = feed_->changed.wait_for(lock, IdleTimeout, [&] {
-      return feed_->finished || (feed_->waiting && feed_->queue.empty());
-    });
-    if (!idle) {
-      lock.unlock();
-      ADD_FAILURE() << "the program did not come back to a key prompt in time; screen:\n"
-                    << screenText();
+    if (!waitUntilIdle()) {
       return;
     }
   }

@@ -81,7 +81,8 @@ class Harness {
 
  private:
   class KeyFeed;
-  void waitUntilIdle();
+  // False (and the test fails) when the program does not get there in time.
+  bool waitUntilIdle();
 
   Config config_;
   std::filesystem::path dir_;
