@@ -1,8 +1,6 @@
 #include "app/wiring.h"
 #include "geobase/wiring.h"
 #include "points_networks/points_wiring.h"
-#include "regression/wiring.h"
-#include "variables/wiring.h"
 
 namespace kora {
 
@@ -10,8 +8,6 @@ void wireSubsystems(Session& s) {
   (void)s;
   wireGeobase(s);
   wirePoints(s);
-  wireVariables(s);
-  wireRegression(s);
 }
 
 }  // namespace kora
