@@ -1,0 +1,36 @@
+#include "regression/analysis_menu.h"
+
+#include "regression/gravity_model.h"
+#include "regression/regression_dialogue.h"
+#include "shell/file_naming.h"
+#include "shell/screen_ops.h"
+
+namespace kora {
+
+void runAnalysisMenu(Session& s) {
+  setAreaColours(s, 15, 5, 5);
+  for (;;) {
+    s.state.sectionLabel = "3.0";
+    s.state.sectionTitle = "LINEAR REGRESSION & GRAVITY MODEL";
+    drawScreenFrame(s);
+    locate(s, 5, 1);
+    printLine(s, "          1  Linear Regression");
+    printLine(s);
+    printLine(s, "          2  Gravity Model");
+    printLine(s);
+    s.state.optionLimit = 2;
+    do {
+      if (!readMainLevelOption(s)) {
+        return;
+      }
+    } while (s.state.optionChosen == 0);
+    ensurePrefix(s);
+    if (s.state.optionChosen == 1) {
+      runRegressionDialogue(s);
+    } else {
+      runGravityModel(s);
+    }
+  }
+}
+
+}  // namespace kora
