@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 #include "geobase/wiring.h"
 #include "points_networks/points_wiring.h"
+#include "regression/wiring.h"
 
 namespace kora {
 
@@ -8,6 +9,7 @@ void wireSubsystems(Session& s) {
   (void)s;
   wireGeobase(s);
   wirePoints(s);
+  wireRegression(s);
 }
 
 }  // namespace kora
