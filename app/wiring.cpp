@@ -2,6 +2,7 @@
 #include "geobase/wiring.h"
 #include "points_networks/points_wiring.h"
 #include "regression/wiring.h"
+#include "variables/wiring.h"
 
 namespace kora {
 
@@ -9,6 +10,7 @@ void wireSubsystems(Session& s) {
   (void)s;
   wireGeobase(s);
   wirePoints(s);
+  wireVariables(s);
   wireRegression(s);
 }
 
