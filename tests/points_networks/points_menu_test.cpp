@@ -64,16 +64,13 @@ TEST(CreatePoints, EntersSavesAndReturnsToTheMenu) {
 TEST(CreatePoints, CountsOutsideOneTo48AreAskedAgain) {
   const struct {
     const char* typed;
-    bool tooMany;   // refused with the message
-    int accepted;   // 0 when asked again
+    bool tooMany;  // refused with the message
+    int accepted;  // 0 when asked again
   } cases[] = {
-      {"49", true, 0},
-      {"99999", true, 0},  // refused as too many, not an overflow
-      {"0", false, 0},
-      {"-40000", false, 0},
-      {"abc", false, 0},
-      {"0.5", false, 0},  // rounds to 0
-      {"48.5", false, 48},  // halves go to the even neighbour
+      {"49", true, 0},     {"99999", true, 0},  // refused as too many, not an overflow
+      {"0", false, 0},     {"-40000", false, 0},
+      {"abc", false, 0},   {"0.5", false, 0},  // rounds to 0
+      {"48.5", false, 48},                     // halves go to the even neighbour
       {"1.5", false, 2},
   };
   for (const auto& c : cases) {
@@ -86,7 +83,8 @@ TEST(CreatePoints, CountsOutsideOneTo48AreAskedAgain) {
       h.keys(" ");
     }
     if (c.accepted == 0) {
-      EXPECT_EQ(h.row(5), "How many points will there be in the file (max 48): ?") << c.typed;
+      EXPECT_EQ(h.row(5), "How many points will there be in the file (max 48): ?")
+          << c.typed;
       EXPECT_EQ(h.row(6), "") << c.typed;
     } else {
       EXPECT_EQ(h.row(7), "For point # 1 , enter its X,Y coordinates: ?") << c.typed;
@@ -140,8 +138,8 @@ const std::string LeftRow1 = "         1         1.00       10.00";
 // The listed line of point i of numberedPoints, in the left column.
 std::string listedLeft(int i) {
   std::string n = std::to_string(i);
-  return std::string(10 - n.size(), ' ') + n + std::string(10 - n.size(), ' ') + n + ".00" +
-         std::string(8 - n.size(), ' ') + n + "0.00";
+  return std::string(10 - n.size(), ' ') + n + std::string(10 - n.size(), ' ') + n +
+         ".00" + std::string(8 - n.size(), ' ') + n + "0.00";
 }
 
 // The same in the right column, after `left` in the left column.
@@ -161,10 +159,12 @@ TEST(ViewPoints, ListsThirtyFivePointsOnTwoPages) {
   EXPECT_EQ(h.row(8), "DEMO    .PT1");
   EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
   h.keys("1");
-  EXPECT_EQ(h.row(5), "   Point #       X-Coord     Y-Coord    "
-                      "   Point #       X-Coord     Y-Coord");
-  EXPECT_EQ(h.row(6), "   ---------------------------------    "
-                      "   ---------------------------------");
+  EXPECT_EQ(h.row(5),
+            "   Point #       X-Coord     Y-Coord    "
+            "   Point #       X-Coord     Y-Coord");
+  EXPECT_EQ(h.row(6),
+            "   ---------------------------------    "
+            "   ---------------------------------");
   ASSERT_EQ(listedLeft(1), LeftRow1);
   EXPECT_EQ(h.row(7), listedBoth(1, 18));
   EXPECT_EQ(h.row(23), listedBoth(17, 34));
@@ -238,7 +238,8 @@ TEST(EditPoints, FortySevenPointsTakeOneMoreButNotTwo) {
   h.keys("A");
   const std::string bytes = h.fileBytes("DEMO.PTA");
   EXPECT_EQ(bytes.substr(0, 6), " 48 \r\n");
-  const std::string last = zoned({" 47 ", " 47 ", " 470 "}) + zoned({" 48 ", " 480 ", "-3.5 "});
+  const std::string last =
+      zoned({" 47 ", " 47 ", " 470 "}) + zoned({" 48 ", " 480 ", "-3.5 "});
   ASSERT_GE(bytes.size(), last.size());
   EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last);
   EXPECT_EQ(parsePointsFile(bytes, 1).count(), 48);
@@ -264,7 +265,7 @@ TEST(EditPoints, AddingNoPointsAtALetterSavesTheSetUnchanged) {
 
 TEST(EditPoints, DeletesAndRenumbers) {
   const struct {
-    const char* count;       // the key for how many
+    const char* count;        // the key for how many
     const char* identifiers;  // typed lines, "|" between them
     std::string saved;
   } cases[] = {
@@ -276,8 +277,7 @@ TEST(EditPoints, DeletesAndRenumbers) {
        zoned({" 4 "}) + zoned({" 1 ", " 1 ", " 10 "}) + zoned({" 2 ", " 2 ", " 20 "}) +
            zoned({" 3 ", " 3 ", " 30 "}) + zoned({" 4 ", " 4 ", " 40 "})},
       // Four of five, with identifiers out of range asked again.
-      {"4", "1|0|6|2.4|3|4",
-       zoned({" 1 "}) + zoned({" 1 ", " 5 ", " 50 "})},
+      {"4", "1|0|6|2.4|3|4", zoned({" 1 "}) + zoned({" 1 ", " 5 ", " 50 "})},
   };
   for (const auto& c : cases) {
     Harness h(bareHarness());
