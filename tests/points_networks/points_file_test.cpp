@@ -8,6 +8,7 @@
 
 #include "platform/numbered_error.h"
 #include "points_networks/points_map_scale.h"
+#include "points_networks/points_operations.h"
 #include "points_networks/points_weights_file.h"
 
 namespace kora::test {
@@ -89,6 +90,17 @@ TEST(PointsFile, MalformedFilesRaiseTheirErrors) {
   for (const auto& c : cases) {
     EXPECT_EQ(errorRaised([&] { parsePointsFile(c.bytes, 4101); }), c.error) << c.bytes;
   }
+}
+
+TEST(CombinePointSets, NoLimitOfFortyEightButNoneBeyondASixteenBitCount) {
+  PointSet a;
+  a.x.assign(16384, 1.0f);
+  a.y.assign(16384, 2.0f);
+  PointSet b = a;
+  b.x.pop_back();
+  b.y.pop_back();
+  EXPECT_EQ(combinePointSets(a, b).count(), 32767);
+  EXPECT_EQ(errorRaised([&] { combinePointSets(a, a, 4301); }), 6);
 }
 
 TEST(MapScale, ReadsTheTrailerAfterTheCoordinateRecords) {

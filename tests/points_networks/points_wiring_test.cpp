@@ -2,6 +2,8 @@
 // where the geobase file-error handler continues after an error in it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/errors.h"
 #include "tests/points_networks/points_test_support.h"
 
@@ -73,6 +75,21 @@ TEST(PointsWiring, AFileEndingTooEarlyIsReportedAndWritesNothing) {
   h.keys("31");
   EXPECT_EQ(h.row(25), "File has insufficient data.  Press any key.");
   EXPECT_EQ(h.fileBytes("DEMO.PT1"), "3\r\n1,1,1\r\n2,2,2\r\n");
+}
+
+TEST(PointsWiring, AnExtensionKeyTheFileSystemRejectsSavesNothing) {
+  for (const char* key : {"{RET}", "{F1}", "?"}) {
+    Harness h;
+    reachPointsMenu(h);
+    h.session().state.errorHandlerInForce = ErrorHandler::GeobaseFileErrors;
+    h.keys("1");
+    h.line("1");
+    h.line("2,3");
+    h.keys("yy");
+    h.keys(key);
+    EXPECT_EQ(h.row(25), "Not a legitimate filename.  Press any key.") << key;
+    EXPECT_TRUE(std::filesystem::is_empty(h.dir())) << key;
+  }
 }
 
 }  // namespace
