@@ -1,0 +1,75 @@
+// A missing or short file goes to the handler in force: the
+// technical-problem screen under the program-wide trap, a plain message and
+// the variables menu again under the geobase file-error handler.
+#include <gtest/gtest.h>
+
+#include "tests/variables/variables_test_support.h"
+
+namespace kora::test {
+namespace {
+
+const std::string ShortFile = " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 2 \r 45 ";
+
+struct Case {
+  const char* what;
+  const char* option;
+  const char* file;       // the name of the file given, or nullptr
+  std::string bytes;
+  const char* trapLine;   // the error line of the technical-problem screen
+  const char* message;    // the geobase handler's message
+};
+
+const Case Cases[] = {
+    {"editing, no file", "2", nullptr, "", "ERROR NUMBER  53 IN LINE 3101",
+     "Specified file(s) not found on drive A:.  Press any key."},
+    {"editing, short file", "2", "DEMO.VAR", ShortFile, "ERROR NUMBER  62 IN LINE 3102",
+     "File has insufficient data.  Press any key."},
+    {"statistics, no file", "3", nullptr, "", "ERROR NUMBER  53 IN LINE 3101",
+     "Specified file(s) not found on drive A:.  Press any key."},
+    {"statistics, short file", "3", "DEMO.VAR", ShortFile, "ERROR NUMBER  62 IN LINE 3102",
+     "File has insufficient data.  Press any key."},
+    {"creation, no region file", "1", nullptr, "", "ERROR NUMBER  53 IN LINE 3104",
+     "Specified file(s) not found on drive A:.  Press any key."},
+    {"creation, empty region file", "1", "DEMO.REG", "  ", "ERROR NUMBER  62 IN LINE 3105",
+     "File has insufficient data.  Press any key."},
+};
+
+TEST(VariableErrors, UnderTheProgramWideTrapTheProgramEnds) {
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    if (c.file != nullptr) {
+      h.writeFile(c.file, c.bytes);
+    }
+    openVariablesMenu(h);
+    h.keys(c.option);
+    ASSERT_TRUE(h.ended()) << h.screenText();
+    EXPECT_EQ(h.exitStatus(), 1);
+    EXPECT_EQ(h.row(7), "                   A TECHNICAL PROBLEM . . . .");
+    EXPECT_EQ(h.row(14), c.trapLine);
+  }
+}
+
+TEST(VariableErrors, UnderTheGeobaseHandlerTheVariablesMenuComesBack) {
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    if (c.file != nullptr) {
+      h.writeFile(c.file, c.bytes);
+    }
+    openVariablesMenu(h);
+    h.session().state.errorHandlerInForce = ErrorHandler::GeobaseFileErrors;
+    h.keys(c.option);
+    EXPECT_EQ(h.row(25), c.message);
+    h.keys(" ");
+    EXPECT_TRUE(atVariablesMenu(h)) << h.screenText();
+    EXPECT_EQ(h.session().state.dataFilePrefix, "A:DEMO");
+    // The file the option was reading is as it was.
+    if (c.file != nullptr) {
+      EXPECT_EQ(h.fileBytes(c.file), c.bytes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kora::test
