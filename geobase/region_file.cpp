@@ -38,18 +38,18 @@ std::optional<RegionFault> findRegionFault(const RegionTable& table, int pointCo
     const auto& points = table.region(r);
     for (std::int16_t p : points) {
       if (p < 1 || p > pointCount) {
-        return RegionFault{r, p};
+        return RegionFault{r, p, false};
       }
     }
     if (static_cast<int>(points.size()) > table.maxPoints) {
-      return RegionFault{r, 0};
+      return RegionFault{r, 0, true};
     }
   }
   return std::nullopt;
 }
 
 std::string regionFaultMessage(const RegionFault& fault) {
-  if (fault.point == 0) {
+  if (fault.overMaxPoints) {
     return "*.REG file: region" + numberText(fault.region) +
            " has more points than its header says.";
   }

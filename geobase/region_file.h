@@ -28,7 +28,8 @@ struct RegionTable {
 // points than the header's M allows.
 struct RegionFault {
   int region = 0;
-  int point = 0;  // the point number outside the map; 0 for a region over M
+  int point = 0;               // the point number outside the map
+  bool overMaxPoints = false;  // instead: more points than the header's M
 };
 
 // Reads the bytes of a region file. The region numbers are read and not
