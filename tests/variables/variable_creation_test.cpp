@@ -10,6 +10,8 @@ TEST(VariablesMenu, ShowsItsOptionsAndAsksAgainForInvalidKeys) {
   Harness h;
   openVariablesMenu(h);
   ASSERT_TRUE(atVariablesMenu(h)) << h.screenText();
+  EXPECT_EQ(h.machine().screen.foreground(), 15);
+  EXPECT_EQ(h.machine().screen.background(), 2);
   EXPECT_EQ(h.row(6), "");
   EXPECT_EQ(h.row(7), menuLine(2));
   EXPECT_EQ(h.row(9), menuLine(3));
@@ -93,11 +95,11 @@ TEST(VariableCreation, ANameIsCutTo18Characters) {
   openVariablesMenu(h);
   h.keys("1");
   h.line("1");
-  h.line("HOUSEHOLDS WITH CHILDREN");  // 24 characters
+  h.line("HOUSING AREA PER DWELLING");  // 25 characters
   h.line("7");
   h.keys("y");
   h.keys("y");
-  EXPECT_EQ(h.fileBytes("DEMO.VAR"), " 1 , 1 \r\n\"HOUSEHOLDS WITH CH\"\r\n 7 ");
+  EXPECT_EQ(h.fileBytes("DEMO.VAR"), " 1 , 1 \r\n\"HOUSING AREA PER D\"\r\n 7 ");
 }
 
 TEST(VariableCreation, ValuePromptsPageAtRow24) {

@@ -124,14 +124,30 @@ TEST(VariableEditing, AnAddedVariableTakesTheNextNumberAndIsSaved) {
 }
 
 TEST(VariableEditing, AFullFileNeverOffersToAddAVariable) {
-  Harness h;
-  openEditing(h, variableFileBytes(numberedVariables(48, 1)));
-  EXPECT_EQ(h.row(20).substr(48), "   48 V48");
-  EXPECT_EQ(h.row(23).substr(24, 9), "   34 V34");
-  h.keys("n");
-  EXPECT_EQ(h.row(25), "Do you want to save this variable file to disk -- Y/N?");
-  h.keys("n");
-  EXPECT_TRUE(atVariablesMenu(h));
+  {
+    Harness h;
+    openEditing(h, variableFileBytes(numberedVariables(48, 1)));
+    EXPECT_EQ(h.row(20).substr(48), "   48 V48");
+    EXPECT_EQ(h.row(23).substr(24, 9), "   34 V34");
+    h.keys("n");
+    EXPECT_EQ(h.row(25), "Do you want to save this variable file to disk -- Y/N?");
+    h.keys("n");
+    EXPECT_TRUE(atVariablesMenu(h));
+  }
+  // A hand-made file with more variables than the three columns hold lists
+  // the first 51; the others can still be chosen by number.
+  {
+    Harness h;
+    openEditing(h, variableFileBytes(numberedVariables(60, 1)));
+    EXPECT_EQ(h.row(23).substr(48), "   51 V51");
+    EXPECT_EQ(h.row(24), "");
+    h.keys("y");
+    h.line("60");
+    EXPECT_EQ(h.row(6), "Region   V60");
+    h.line("0");
+    h.keys("n");
+    EXPECT_EQ(h.row(25), "Do you want to save this variable file to disk -- Y/N?");
+  }
 }
 
 TEST(VariableEditing, AddingStopsAt48AndAtNineAVisit) {

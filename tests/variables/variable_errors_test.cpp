@@ -3,6 +3,7 @@
 // the variables menu again under the geobase file-error handler.
 #include <gtest/gtest.h>
 
+#include "shell/screen_ops.h"
 #include "tests/variables/variables_test_support.h"
 
 namespace kora::test {
@@ -57,6 +58,12 @@ TEST(VariableErrors, UnderTheGeobaseHandlerTheVariablesMenuComesBack) {
     if (c.file != nullptr) {
       h.writeFile(c.file, c.bytes);
     }
+    h.session().geobaseMenu = [](Session& s) {
+      s.state.sectionLabel = "1.0";
+      s.state.sectionTitle = "GEOBASE STAND-IN";
+      drawScreenFrame(s);
+      waitForAnyKey(s);
+    };
     openVariablesMenu(h);
     h.session().state.errorHandlerInForce = ErrorHandler::GeobaseFileErrors;
     h.keys(c.option);
@@ -68,6 +75,9 @@ TEST(VariableErrors, UnderTheGeobaseHandlerTheVariablesMenuComesBack) {
     if (c.file != nullptr) {
       EXPECT_EQ(h.fileBytes(c.file), c.bytes);
     }
+    // Leaving the menu the run continued at goes on to the geobase menu.
+    h.keys("{RET}");
+    EXPECT_EQ(h.row(1).substr(0, 26), "1.0       GEOBASE STAND-IN");
   }
 }
 
