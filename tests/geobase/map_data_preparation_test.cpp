@@ -1,0 +1,146 @@
+// Option 1.1: the coordinate input file becomes the coordinate file; a
+// faulty input file gets the data error screen and writes nothing.
+#include "tests/geobase/geobase_fixture.h"
+
+namespace kora::test {
+namespace {
+
+const std::string Pad11(11, ' ');
+const std::string Pad10(10, ' ');
+
+void expectDataErrorScreen(const Harness& h) {
+  EXPECT_EQ(h.row(1).substr(0, 30), "1.1       DATAFILE PREPARATION");
+  EXPECT_EQ(h.row(5), "Sorry!  There appears to be something wrong with your original data");
+  EXPECT_EQ(h.row(6), "file (A:DEMO.DAT).  Please check that you entered all the data");
+  EXPECT_EQ(h.row(7), "correctly and that there is nothing extraneous in the file.  In par-");
+  EXPECT_EQ(h.row(10), "extra characters to the file when you saved it.");
+  EXPECT_EQ(h.row(25), "Press any key to proceed.");
+}
+
+TEST_F(GeobaseTest, ConvertsTheExampleIntoTheCoordinateFile) {
+  h.writeFile("DEMO.DAT", "1, 0, 0\r\n2, 10, 0\r\n3, 10, 10\r\n");
+  firstOption("1");
+  EXPECT_EQ(h.row(5), "KORA is going to read the A:DEMO.DAT file you have previously");
+  EXPECT_EQ(h.row(6), "created and convert it to A:DEMO.COO, which is easier for KORA");
+  EXPECT_EQ(h.row(7), "to use.");
+  EXPECT_EQ(h.row(9), "In order for KORA to accept your *.DAT file, it must conform to the");
+  EXPECT_EQ(h.row(15), "extraneous data in the file.");
+  EXPECT_EQ(h.row(25), "Are you ready to proceed -- Y/N?");
+  h.keys("y");
+  EXPECT_EQ(h.row(17), "KORA needs to know how many of the points contained in your *.DAT");
+  EXPECT_EQ(h.row(18), "file are located on the perimeter of the map.");
+  EXPECT_EQ(h.row(20), "How many points are on the map perimeter? ?");
+  EXPECT_EQ(h.row(25), "");
+  // Fewer than three: a tone and the question again on the same row.
+  int beeps = h.beeps();
+  h.line("2");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(h.row(20), "How many points are on the map perimeter? ?");
+  EXPECT_EQ(h.row(21), "");
+  h.line("3");
+  EXPECT_EQ(h.row(17), "KORA also needs to know what scale and scale unit to associate with");
+  EXPECT_EQ(h.row(18), "your map.");
+  EXPECT_EQ(h.row(20), "Enter the scale unit (kilometres, miles, etc.): ?");
+  h.line("km");
+  EXPECT_EQ(h.row(22), "How many map grid units are equal to one scale unit: ?");
+  EXPECT_FALSE(h.fileExists("DEMO.COO"));
+  h.line("2");
+  ASSERT_TRUE(atGeobaseMenu()) << h.screenText();
+  EXPECT_EQ(h.fileBytes("DEMO.COO"),
+            " 3 " + Pad11 + " 3 \r\n" +
+            " 1 " + Pad11 + " 0 " + Pad11 + " 0 \r\n" +
+            " 2 " + Pad11 + " 10 " + Pad10 + " 0 \r\n" +
+            " 3 " + Pad11 + " 10 " + Pad10 + " 10 \r\n" +
+            " 2 " + Pad11 + "km\r\n");
+  EXPECT_EQ(h.session().state.errorHandlerInForce, ErrorHandler::GeobaseFileErrors);
+}
+
+TEST_F(GeobaseTest, AFaultyInputFileShowsTheDataErrorScreenAndWritesNothing) {
+  std::string thousand;
+  for (int i = 1; i <= 1000; ++i) {
+    thousand += std::to_string(i) + "," + std::to_string(i % 97) + ",5\r\n";
+  }
+  const struct {
+    const char* name;
+    std::string dat;
+  } cases[] = {
+      {"eight numbers", "1 0 0\r\n2 10 0\r\n3 10\r\n"},
+      {"an empty line at the end", "1 0 0\r\n2 10 0\r\n3 10 10\r\n\r\n"},
+      {"a label beyond 16 bits", "1 0 0\r\n40000 10 0\r\n3 10 10\r\n"},
+      {"more than 999 points", thousand},
+  };
+  for (const auto& c : cases) {
+    Harness run(geobaseOnly());
+    wireGeobase(run.session());
+    run.writeFile("DEMO.DAT", c.dat);
+    run.writeFile("DEMO.COO", "old");
+    run.startAtMainMenu();
+    run.keys("1");
+    run.keys("1");
+    run.keys("A");
+    run.line("DEMO");
+    run.keys("y");
+    expectDataErrorScreen(run);
+    EXPECT_EQ(run.session().state.errorHandlerInForce, ErrorHandler::GeobaseFileErrors) << c.name;
+    run.keys(" ");
+    EXPECT_TRUE(run.row(1).starts_with("1.0       GEOBASE FORMATION")) << c.name;
+    EXPECT_EQ(run.fileBytes("DEMO.COO"), "old") << c.name;
+  }
+}
+
+TEST_F(GeobaseTest, MorePerimeterPointsThanPointsIsADataError) {
+  std::string dat;
+  for (int i = 1; i <= 25; ++i) {
+    dat += std::to_string(i) + " " + std::to_string(i) + " 0\r\n";
+  }
+  h.writeFile("DEMO.DAT", dat);
+  firstOption("1");
+  h.keys("y");
+  h.line("30");
+  expectDataErrorScreen(h);
+  h.keys(" ");
+  EXPECT_TRUE(atGeobaseMenu());
+  EXPECT_FALSE(h.fileExists("DEMO.COO"));
+}
+
+TEST_F(GeobaseTest, NoAtTheFirstQuestionLeavesEverythingAlone) {
+  h.writeFile("DEMO.DAT", "1 0 0 2 1 0 3 1 1");
+  firstOption("1");
+  h.keys("n");
+  EXPECT_TRUE(atGeobaseMenu());
+  EXPECT_FALSE(h.fileExists("DEMO.COO"));
+  EXPECT_EQ(h.session().state.errorHandlerInForce, ErrorHandler::ProgramWideTrap);
+}
+
+TEST_F(GeobaseTest, AMissingInputFileUnderTheGeobaseHandlerStartsTheDialogueAgain) {
+  firstOption("1", true);
+  h.keys("y");
+  EXPECT_EQ(h.row(25), "Specified file(s) not found on drive A:.  Press any key.");
+  h.keys(" ");
+  EXPECT_EQ(h.row(5), "KORA is going to read the A:DEMO.DAT file you have previously");
+  EXPECT_EQ(h.row(25), "Are you ready to proceed -- Y/N?");
+  h.keys("N");
+  ASSERT_TRUE(atGeobaseMenu()) << h.screenText();
+  h.keys("{RET}");
+  EXPECT_EQ(h.row(25), "Choose desired option:");
+}
+
+TEST_F(GeobaseTest, TheCoordinatesMenuReadsTheNewlyConvertedFile) {
+  h.writeFile("DEMO.COO", cooText({{1, 1}, {2, 2}, {3, 3}}, 3));
+  openCoordinatesMenu();
+  h.keys("{RET}");
+  // Labels are dropped: the points are numbered 1, 2, 3 by position.
+  h.writeFile("DEMO.DAT", "101 5 5\r\n205 6 5\r\n17 6 6\r\n");
+  h.keys("1");
+  h.keys("y");
+  h.line("3");
+  h.line("miles");
+  h.line("1");
+  h.keys("2");
+  h.keys("1");
+  EXPECT_EQ(h.row(7), "         1         5.00        5.00") << h.screenText();
+  EXPECT_EQ(h.row(9), "         3         6.00        6.00");
+}
+
+}  // namespace
+}  // namespace kora::test
