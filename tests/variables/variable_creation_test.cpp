@@ -26,6 +26,18 @@ TEST(VariablesMenu, ShowsItsOptionsAndAsksAgainForInvalidKeys) {
   EXPECT_EQ(h.row(25), "Choose desired option:");
 }
 
+TEST(VariablesMenu, IsGeobaseOptionThree) {
+  Harness h;
+  h.startAtMainMenu();
+  h.keys("1");
+  h.keys("3");
+  h.keys("A");
+  h.line("DEMO");
+  ASSERT_TRUE(atVariablesMenu(h)) << h.screenText();
+  h.keys("{RET}");
+  EXPECT_EQ(h.row(1).substr(0, 27), "1.0       GEOBASE FORMATION");
+}
+
 TEST(VariableCreation, EntersTheVariablesAndWritesTheFile) {
   Harness h;
   h.writeFile("DEMO.REG", regionFileWithCount(3));
