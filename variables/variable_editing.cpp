@@ -72,7 +72,8 @@ void showVariableValues(Session& s, const VariableTable& t, int v) {
   printLine(s, "Region   " + t.names[static_cast<std::size_t>(v - 1)]);
   printLine(s, "--------------------------");
   for (int r = 1; r <= t.regionCount; ++r) {
-    printLine(s, "  " + rightAligned(r, 2) + " " + formatPicture("#########", {t.value(v, r)}));
+    printLine(
+        s, "  " + rightAligned(r, 2) + " " + formatPicture("#########", {t.value(v, r)}));
   }
 }
 

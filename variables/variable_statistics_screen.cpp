@@ -34,19 +34,22 @@ void drawStatisticsHeadings(Session& s) {
   printAt(s, 7, 1, std::string(80, '='));
 }
 
-void printStatisticsBlock(Session& s, const std::string& name, const VariableStatistics& st) {
+void printStatisticsBlock(Session& s, const std::string& name,
+                          const VariableStatistics& st) {
   const int row = s.screen().cursorRow();
   printAt(s, row, 1, name.substr(0, NameColumns));
   // A variable with a mean of 0 has no coefficient of variation: its field
   // stays blank.
   const std::string first =
-      st.cvDefined ? formatPicture("  #########.##   #########.##   #########.##   #########.##",
-                                   {st.max, st.mean, st.sd, st.cv})
-                   : formatPicture("  #########.##   #########.##   #########.##",
-                                   {st.max, st.mean, st.sd});
+      st.cvDefined
+          ? formatPicture("  #########.##   #########.##   #########.##   #########.##",
+                          {st.max, st.mean, st.sd, st.cv})
+          : formatPicture("  #########.##   #########.##   #########.##",
+                          {st.max, st.mean, st.sd});
   printAt(s, row, 20, first);
   printAt(s, row + 1, 20,
-          formatPicture("  #########.##                  #########.##", {st.min, st.variance}));
+          formatPicture("  #########.##                  #########.##",
+                        {st.min, st.variance}));
   locate(s, row + 3, 1);
 }
 

@@ -24,14 +24,12 @@ inline constexpr int SpareVariables = 9;
 // Every values[i] holds exactly regionCount values; value() and
 // setValue() use the 1-based numbers.
 struct VariableTable {
-  std::int16_t regionCount = 0;              // NR
-  std::vector<std::string> names;            // NV names, CP437 text
-  std::vector<std::vector<float>> values;    // values[variable][region]
+  std::int16_t regionCount = 0;            // NR
+  std::vector<std::string> names;          // NV names, CP437 text
+  std::vector<std::vector<float>> values;  // values[variable][region]
 
   // NV.
-  std::int16_t variableCount() const {
-    return static_cast<std::int16_t>(names.size());
-  }
+  std::int16_t variableCount() const { return static_cast<std::int16_t>(names.size()); }
   float value(int v, int r) const {
     return values[static_cast<std::size_t>(v - 1)][static_cast<std::size_t>(r - 1)];
   }

@@ -73,8 +73,8 @@ void enterVariable(Session& s, VariableTable& t, int v) {
     locate(s, 5, 1);
     print(s, "Enter the name (max 18 characters) of Variable " + numberForm(v) + ": ");
     std::string name = readVariableName(s, "");
-    std::vector<float> values =
-        readRegionValues(s, t.regionCount, "Enter the value of this variable for Region ");
+    std::vector<float> values = readRegionValues(
+        s, t.regionCount, "Enter the value of this variable for Region ");
     if (askNoOnly(s, "Is this variable okay as entered -- Y/N? ")) {
       t.addVariable(std::move(name), std::move(values));
       return;

@@ -43,9 +43,12 @@ TEST(VariableCreation, EntersTheVariablesAndWritesTheFile) {
   h.writeFile("DEMO.REG", regionFileWithCount(3));
   openVariablesMenu(h);
   h.keys("1");
-  EXPECT_EQ(h.row(1), "1.31      VARIABLE FILE CREATION" + std::string(41, ' ') + "KORA/5");
-  EXPECT_EQ(h.row(5), "KORA maintains a single file containing all the variable data for");
-  EXPECT_EQ(h.row(6), "all the regions.  You can have a maximum of 48 different variables.");
+  EXPECT_EQ(h.row(1),
+            "1.31      VARIABLE FILE CREATION" + std::string(41, ' ') + "KORA/5");
+  EXPECT_EQ(h.row(5),
+            "KORA maintains a single file containing all the variable data for");
+  EXPECT_EQ(h.row(6),
+            "all the regions.  You can have a maximum of 48 different variables.");
   EXPECT_EQ(h.row(25), "How many variables do you want in the *.VAR file? ?");
   h.line("2");
 
@@ -87,8 +90,8 @@ TEST(VariableCreation, AskedForMoreThan48CreatesExactly48) {
   h.keys("1");
   h.line("49");
   for (int v = 1; v <= 48; ++v) {
-    ASSERT_EQ(h.row(5), "Enter the name (max 18 characters) of Variable  " + std::to_string(v) +
-                            " : ?");
+    ASSERT_EQ(h.row(5), "Enter the name (max 18 characters) of Variable  " +
+                            std::to_string(v) + " : ?");
     h.line("V" + std::to_string(v));
     h.line(std::to_string(v));
     h.keys("y");
@@ -124,8 +127,8 @@ TEST(VariableCreation, ValuePromptsPageAtRow24) {
   for (int r = 1; r <= 40; ++r) {
     // Pages start with regions 1, 18 and 35 on row 7.
     const int row = 7 + (r - 1) % 17;
-    ASSERT_EQ(h.row(row), "Enter the value of this variable for Region  " + std::to_string(r) +
-                              " : ?")
+    ASSERT_EQ(h.row(row), "Enter the value of this variable for Region  " +
+                              std::to_string(r) + " : ?")
         << h.screenText();
     if (row == 7) {
       EXPECT_EQ(h.row(8), "");

@@ -55,7 +55,8 @@ TEST(VariableEditing, ChangedValuesAreWholeNumbersAndOthersKeepTheirValue) {
   h.keys("{RET}");
   EXPECT_TRUE(atVariablesMenu(h));
   EXPECT_EQ(h.fileBytes("DEMO.VAR"),
-            " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 13 \r 0 , 4.400000095367432 \r 45 , 1.25 ");
+            " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 13 \r 0 , 4.400000095367432 \r 45 "
+            ", 1.25 ");
   EXPECT_EQ(parseVariableFile(h.fileBytes("DEMO.VAR"), 0).value(2, 2), 4.4f);
 }
 
@@ -82,7 +83,8 @@ TEST(VariableEditing, ANewValueOutsideSixteenBitsIsAskedForAgain) {
   for (const char* refused : {"40000", "-32769", "32767.5", "1E300"}) {
     SCOPED_TRACE(refused);
     h.line(refused);
-    EXPECT_EQ(h.row(25), "The new value must lie between -32768 and 32767.  Press any key.");
+    EXPECT_EQ(h.row(25),
+              "The new value must lie between -32768 and 32767.  Press any key.");
     h.keys(" ");
     EXPECT_EQ(h.row(25), "What is the new value for region  3 : ?");
   }
@@ -177,7 +179,8 @@ TEST(VariableEditing, AddingStopsAt48AndAtNineAVisit) {
       h.keys("y");
     }
     h.keys("ny");
-    EXPECT_EQ(h.row(25), "Only 9 new variables can be added at one time.  Press any key.");
+    EXPECT_EQ(h.row(25),
+              "Only 9 new variables can be added at one time.  Press any key.");
     h.keys(" ");
     EXPECT_EQ(h.row(16), "   10 NEW9");
     EXPECT_EQ(h.row(17), "");

@@ -9,15 +9,16 @@
 namespace kora::test {
 namespace {
 
-const std::string ShortFile = " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 2 \r 45 ";
+const std::string ShortFile =
+    " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 2 \r 45 ";
 
 struct Case {
   const char* what;
   const char* option;
-  const char* file;       // the name of the file given, or nullptr
+  const char* file;  // the name of the file given, or nullptr
   std::string bytes;
-  const char* trapLine;   // the error line of the technical-problem screen
-  const char* message;    // the geobase handler's message
+  const char* trapLine;  // the error line of the technical-problem screen
+  const char* message;   // the geobase handler's message
 };
 
 const Case Cases[] = {
@@ -27,12 +28,12 @@ const Case Cases[] = {
      "File has insufficient data.  Press any key."},
     {"statistics, no file", "3", nullptr, "", "ERROR NUMBER  53 IN LINE 3101",
      "Specified file(s) not found on drive A:.  Press any key."},
-    {"statistics, short file", "3", "DEMO.VAR", ShortFile, "ERROR NUMBER  62 IN LINE 3102",
-     "File has insufficient data.  Press any key."},
+    {"statistics, short file", "3", "DEMO.VAR", ShortFile,
+     "ERROR NUMBER  62 IN LINE 3102", "File has insufficient data.  Press any key."},
     {"creation, no region file", "1", nullptr, "", "ERROR NUMBER  53 IN LINE 3104",
      "Specified file(s) not found on drive A:.  Press any key."},
-    {"creation, empty region file", "1", "DEMO.REG", "  ", "ERROR NUMBER  62 IN LINE 3105",
-     "File has insufficient data.  Press any key."},
+    {"creation, empty region file", "1", "DEMO.REG", "  ",
+     "ERROR NUMBER  62 IN LINE 3105", "File has insufficient data.  Press any key."},
 };
 
 TEST(VariableErrors, UnderTheProgramWideTrapTheProgramEnds) {

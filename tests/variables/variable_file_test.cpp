@@ -1,12 +1,13 @@
 // The variable file: its exact bytes, the layouts its reader accepts, and
 // the errors of short and malformed files.
+#include "variables/variable_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "platform/numbered_error.h"
-#include "variables/variable_file.h"
 
 namespace kora::test {
 namespace {
@@ -53,7 +54,8 @@ TEST(VariableFile, HandMadeLayoutsReadTheSame) {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"one item a line", "2\r\n3\r\n\"POP\"\r\n\"AREA\"\r\n120\r\n4.5\r\n80\r\n2\r\n45\r\n1.25\r\n"},
+      {"one item a line",
+       "2\r\n3\r\n\"POP\"\r\n\"AREA\"\r\n120\r\n4.5\r\n80\r\n2\r\n45\r\n1.25\r\n"},
       {"one item a line, LF only", "2\n3\nPOP\nAREA\n120\n4.5\n80\n2\n45\n1.25\n"},
       {"all on one line", "2,3,\"POP\",\"AREA\",120,4.5,80,2,45,1.25"},
       {"all on one line, names unquoted", "2,3,POP,AREA,120,4.5,80,2,45,1.25\r\n"},
@@ -89,7 +91,8 @@ TEST(VariableFile, ValuesAreWrittenExactlyAsHeldAndReadBackUnchanged) {
   t.addVariable("INCOME", {3.7f, 0.0625f});
   t.addVariable("LOSS", {-1e-5f, 2.5e20f});
   const std::string bytes = variableFileBytes(t);
-  EXPECT_NE(bytes.find(" 3.700000047683716 ,-9.999999747378752E-006 \r"), std::string::npos)
+  EXPECT_NE(bytes.find(" 3.700000047683716 ,-9.999999747378752E-006 \r"),
+            std::string::npos)
       << bytes;
   expectSameTable(parseVariableFile(bytes, 1), t);
 }
@@ -116,7 +119,8 @@ TEST(VariableFile, ShortAndMalformedFilesRaiseTheirErrors) {
       {"empty file", "", 62},
       {"count of regions missing", " 2 ", 62},
       {"a name missing", " 2 , 3 \r\n\"POP\"\r\n", 62},
-      {"the last value missing", " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 2 \r 45 ", 62},
+      {"the last value missing",
+       " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 2 \r 45 ", 62},
       {"no values at all", " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n", 62},
       {"ends at a Ctrl-Z", " 1 , 2 \r\n\"A\"\r\n 1 \x1a 2 ", 62},
       {"negative count of variables", "-1 , 3 \r\n", 9},

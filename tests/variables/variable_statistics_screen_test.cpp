@@ -15,15 +15,16 @@ std::string field(const std::string& text) {
 // removed); an empty `cv` is a blank field.
 std::string firstRow(const std::string& name, const char* max, const char* mean,
                      const char* sd, const char* cv) {
-  std::string row = name + std::string(19 - name.size(), ' ') + "  " + field(max) + "   " +
-                    field(mean) + "   " + field(sd);
+  std::string row = name + std::string(19 - name.size(), ' ') + "  " + field(max) +
+                    "   " + field(mean) + "   " + field(sd);
   if (*cv != '\0') {
     row += "   " + field(cv);
   }
   return row;
 }
 std::string secondRow(const char* min, const char* variance) {
-  return std::string(19, ' ') + "  " + field(min) + std::string(18, ' ') + field(variance);
+  return std::string(19, ' ') + "  " + field(min) + std::string(18, ' ') +
+         field(variance);
 }
 
 void openStatistics(Harness& h, const VariableTable& t) {
@@ -43,9 +44,11 @@ TEST(VariableStatisticsScreen, ShowsTheStatisticsOfEachVariable) {
   Harness h;
   openStatistics(h, t);
   EXPECT_EQ(h.row(1).substr(0, 38), "1.33      REGIONAL VARIABLE STATISTICS");
-  EXPECT_EQ(h.row(4), std::string(19, ' ') + "     Max.Value                 Std.Deviation");
-  EXPECT_EQ(h.row(5),
-            "Variable                ---------    Arithmetic   -------------   Coefficient");
+  EXPECT_EQ(h.row(4),
+            std::string(19, ' ') + "     Max.Value                 Std.Deviation");
+  EXPECT_EQ(
+      h.row(5),
+      "Variable                ---------    Arithmetic   -------------   Coefficient");
   EXPECT_EQ(h.row(6), std::string(19, ' ') +
                           "     Min.Value       Mean        Variance      of Variation");
   EXPECT_EQ(h.row(7), std::string(80, '='));
@@ -81,7 +84,8 @@ TEST(VariableStatisticsScreen, PagesKeepTheirHeadingsAndWholeBlocks) {
     const int onPage = page < 2 ? 5 : 2;
     for (int i = 0; i < onPage; ++i) {
       const int v = page * 5 + i + 1;
-      EXPECT_EQ(h.row(8 + 3 * i).substr(0, 4), ("V" + std::to_string(v) + "   ").substr(0, 4));
+      EXPECT_EQ(h.row(8 + 3 * i).substr(0, 4),
+                ("V" + std::to_string(v) + "   ").substr(0, 4));
     }
     EXPECT_EQ(h.row(8 + 3 * onPage), "");
     EXPECT_EQ(h.row(23), "");

@@ -1,10 +1,10 @@
 // The descriptive statistics of one variable.
+#include "variables/variable_statistics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "variables/variable_statistics.h"
 
 namespace kora::test {
 namespace {
@@ -62,7 +62,8 @@ TEST(VariableStatistics, RoundingNeverLeavesANegativeVariance) {
       }
       const float nf = static_cast<float>(n);
       sawNegative = sawNegative || (sumSq - sum * sum / nf) / nf < 0;
-      const VariableStatistics st = statisticsOf(std::vector<float>(static_cast<std::size_t>(n), x));
+      const VariableStatistics st =
+          statisticsOf(std::vector<float>(static_cast<std::size_t>(n), x));
       EXPECT_GE(st.variance, 0) << x << " x " << n;
       EXPECT_FALSE(std::isnan(st.sd)) << x << " x " << n;
       EXPECT_LT(st.sd, 1e-2f * x) << x << " x " << n;
