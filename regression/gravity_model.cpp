@@ -95,6 +95,7 @@ std::string chooseInteractionFile(Session& s) {
                    "troids file -- both of which you must have previously created.  Here",
                    "is a list of the available interaction files:",
                });
+  printLine(s);
   listFilesOfKind(s, ".IC?");
   s.screen().newLine();
   return pickExtensionCharacter(

@@ -51,7 +51,7 @@ void printDegreesOfFreedom(Session& s, int df) {
     printAtTab(s, 41, formatPicture("##", {df}));
     return;
   }
-  const std::string text = numberText(df);
+  const std::string text = std::to_string(df);
   const int start = 45 - static_cast<int>(text.size());
   printAtTab(s, start < 41 ? start : 41, text);
 }
@@ -151,7 +151,7 @@ std::string residualLine(const RegressionInput& in, const RegressionResult& r,
   const auto i = static_cast<std::size_t>(observation - 1);
   // Three or more digits take the two spaces' place, keeping the columns.
   std::string line = observation < 100 ? formatPicture("##", {observation}) + "  "
-                                        : numberText(observation) + " ";
+                                        : std::to_string(observation) + " ";
   line += real(in.Y[i]) + " " + real(r.Yhat[i]) + " ";
   std::string strip(ResidualStripCells, ' ');
   strip[20] = '|';
