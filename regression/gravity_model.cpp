@@ -76,13 +76,13 @@ void showIntroduction(Session& s) {
 // Step 4: the variable to be modelled; a number below 1 gives up.
 std::optional<int> chooseGravityVariable(Session& s, const VariableTable& table) {
   for (;;) {
-    const double v =
-        readNumberOnRow23(s, "Enter a number for the variable to be modelled (0 to quit). ");
+    const double v = readNumberOnRow23(
+        s, "Enter a number for the variable to be modelled (0 to quit). ");
     if (v < 1) {
       return std::nullopt;
     }
     if (v <= table.variableCount()) {
-      return roundToInt16(v, 0);
+      return static_cast<int>(roundHalfEven(v));
     }
     sound(s);
   }
@@ -158,7 +158,8 @@ void runGravityModel(Session& s) {
     return;
   }
   const std::string& name = table.names[static_cast<std::size_t>(*variable - 1)];
-  const std::vector<float>& values = table.values[static_cast<std::size_t>(*variable - 1)];
+  const std::vector<float>& values =
+      table.values[static_cast<std::size_t>(*variable - 1)];
   const std::string interactionFile = chooseInteractionFile(s);
   const GravityDependent dependent = chooseDependent(s);
 

@@ -62,8 +62,8 @@ bool picksVariable(double v, int variableCount) {
 // Step 4: the dependent variable; 0 (or RETURN alone) gives up.
 std::optional<int> chooseDependent(Session& s, const VariableTable& table) {
   for (;;) {
-    const double v =
-        readNumberOnRow23(s, "Enter a number for the dependent variable (RETURN to quit): ");
+    const double v = readNumberOnRow23(
+        s, "Enter a number for the dependent variable (RETURN to quit): ");
     if (v == 0) {
       return std::nullopt;
     }
@@ -102,7 +102,8 @@ std::optional<int> chooseIndependent(Session& s, const VariableTable& table, int
 }
 
 // Steps 3 to 8: the variables, until the user confirms them.
-std::optional<RegressionSelection> chooseVariables(Session& s, const VariableTable& table) {
+std::optional<RegressionSelection> chooseVariables(Session& s,
+                                                   const VariableTable& table) {
   for (;;) {
     chooseVariable(s, table);
     RegressionSelection sel;
@@ -173,7 +174,8 @@ ExclusionRule readSingleValuesRule(Session& s) {
     backToAnsweredRow(s);
   }
   for (int j = 1; j <= count; ++j) {
-    rule.values.push_back(readWholeNumber(s, "Enter value" + numberForm(j) + "to be excluded: "));
+    rule.values.push_back(
+        readWholeNumber(s, "Enter value" + numberForm(j) + "to be excluded: "));
   }
   return rule;
 }
@@ -221,7 +223,8 @@ void chooseVariable(Session& s, const VariableTable& table) {
   }
 }
 
-void showSelection(Session& s, const VariableTable& table, const RegressionSelection& sel) {
+void showSelection(Session& s, const VariableTable& table,
+                   const RegressionSelection& sel) {
   auto line = [&](int v) {
     return std::string(20, ' ') + "Var #" + numberForm(v) + ":  " +
            table.names[static_cast<std::size_t>(v - 1)];
@@ -244,7 +247,8 @@ void runExclusionPass(Session& s, const VariableTable& table,
   Key key;
   do {
     key = promptKey(
-        s, "Press <D> to exclude from dependent, <I> to exclude from independent variable.");
+        s,
+        "Press <D> to exclude from dependent, <I> to exclude from independent variable.");
   } while (key != "D" && key != "d" && key != "I" && key != "i");
   s.state.sectionTitle = "EXCLUDING DATA FROM ANALYSIS";
   auto nameOf = [&](int v) { return table.names[static_cast<std::size_t>(v - 1)]; };

@@ -29,7 +29,8 @@ struct RegressionSelection {
 };
 
 // The confirmation screen of the chosen variables.
-void showSelection(Session& s, const VariableTable& table, const RegressionSelection& sel);
+void showSelection(Session& s, const VariableTable& table,
+                   const RegressionSelection& sel);
 
 // One exclusion pass: D (the dependent variable) or I (each independent
 // variable in turn), and for each a range, single values or nothing.

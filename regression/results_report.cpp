@@ -107,7 +107,8 @@ void showResultsScreen(Session& s, const RegressionInput& in, const RegressionRe
     print(s, shownName(in.independentNames[at(a - 1)]));
     for (int b = 0; b <= a; ++b) {
       const float c = r.C[at(a)][at(b)];
-      printAtTab(s, 12 * (b + 1) + 9, c == UndefinedCorrelation ? SingularCorrelationText : real(c));
+      printAtTab(s, 12 * (b + 1) + 9,
+                 c == UndefinedCorrelation ? SingularCorrelationText : real(c));
     }
     printLine(s);
   }
@@ -151,7 +152,7 @@ std::string residualLine(const RegressionInput& in, const RegressionResult& r,
   const auto i = static_cast<std::size_t>(observation - 1);
   // Three or more digits take the two spaces' place, keeping the columns.
   std::string line = observation < 100 ? formatPicture("##", {observation}) + "  "
-                                        : std::to_string(observation) + " ";
+                                       : std::to_string(observation) + " ";
   line += real(in.Y[i]) + " " + real(r.Yhat[i]) + " ";
   std::string strip(ResidualStripCells, ' ');
   strip[20] = '|';

@@ -22,7 +22,8 @@ inline constexpr const char* SingularCorrelationText = "sing.";
 // and again from the results screen while the user asks for it. The
 // section label and the report title in the section title are the
 // caller's.
-void showResults(Session& s, const RegressionInput& input, const RegressionResult& result);
+void showResults(Session& s, const RegressionInput& input,
+                 const RegressionResult& result);
 
 // The steps of the report, for their tests.
 void showResultsScreen(Session& s, const RegressionInput& input,

@@ -85,8 +85,8 @@ TEST(GravityObservations, PairsInFileOrderWithBothDependentChoices) {
   const std::vector<float> interactions{1, 21, 1, 31, 32, 1, 41, 42, 43, 1};
   const struct {
     int i, j;
-  } order[] = {{1, 1}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 3},
-               {4, 1}, {4, 2}, {4, 3}, {4, 4}};
+  } order[] = {{1, 1}, {2, 1}, {2, 2}, {3, 1}, {3, 2},
+               {3, 3}, {4, 1}, {4, 2}, {4, 3}, {4, 4}};
 
   const GravityObservations g =
       buildGravityObservations(v, cx, cy, interactions, GravityDependent::Gravity);

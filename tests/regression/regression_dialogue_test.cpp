@@ -10,11 +10,11 @@ namespace {
 
 // Six regions: A is the dependent of most cases, B, C and F vary, D is
 // constant, E equals B.
-const std::string SixRegions = variableFile(
-    {"A", "B", "C", "D", "E", "F"},
-    {numbers({24.9, 25, 30, 40, 40.1, 50}), numbers({1, 2, 3, 5, 4, 7}),
-     numbers({2.6, 3, 1, 2, 9, 4}), numbers({4, 4, 4, 4, 4, 4}),
-     numbers({1, 2, 3, 5, 4, 7}), numbers({5, 1, 4, 2, 8, 3})});
+const std::string SixRegions =
+    variableFile({"A", "B", "C", "D", "E", "F"},
+                 {numbers({24.9, 25, 30, 40, 40.1, 50}), numbers({1, 2, 3, 5, 4, 7}),
+                  numbers({2.6, 3, 1, 2, 9, 4}), numbers({4, 4, 4, 4, 4, 4}),
+                  numbers({1, 2, 3, 5, 4, 7}), numbers({5, 1, 4, 2, 8, 3})});
 
 std::string casesLine(const Harness& h) {
   for (int r = 4; r <= 24; ++r) {
@@ -90,11 +90,13 @@ TEST(RegressionDialogue, VariableListInThreeColumnsOfSixteen) {
   RegressionRun run(variableFile(names, columns));
   Harness& h = run.h;
   run.enterRegression();
-  EXPECT_EQ(h.row(4), "Here is a list of variables in data file:  A:MAP.VAR") << h.screenText();
+  EXPECT_EQ(h.row(4), "Here is a list of variables in data file:  A:MAP.VAR")
+      << h.screenText();
   EXPECT_EQ(h.row(5), "");
   // Names are cut to 18 characters; numbers right-aligned in two.
-  EXPECT_EQ(h.row(6),
-            "     1  VARIABLE NAME NO 1   17  VARIABLE NAME NO 1   33  VARIABLE NAME NO 3");
+  EXPECT_EQ(
+      h.row(6),
+      "     1  VARIABLE NAME NO 1   17  VARIABLE NAME NO 1   33  VARIABLE NAME NO 3");
   EXPECT_EQ(h.row(14).substr(0, 26), "     9  VARIABLE NAME NO 9");
   EXPECT_EQ(h.row(21).substr(54), "48  VARIABLE NAME NO 4");
   EXPECT_EQ(h.row(22), "");
@@ -164,10 +166,12 @@ TEST(RegressionDialogue, RangeExclusionTakesBothEnds) {
   run.chooseVariables(1, {2});
   h.keys("Y");
   h.keys("y");
-  EXPECT_EQ(h.row(25),
-            "Press <D> to exclude from dependent, <I> to exclude from independent variable.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press <D> to exclude from dependent, <I> to exclude from independent variable.");
   h.keys("xD");
-  ASSERT_EQ(h.row(1).substr(0, 38), "3.1       EXCLUDING DATA FROM ANALYSIS") << h.screenText();
+  ASSERT_EQ(h.row(1).substr(0, 38), "3.1       EXCLUDING DATA FROM ANALYSIS")
+      << h.screenText();
   EXPECT_EQ(h.row(5), "Excluding from variable A:");
   EXPECT_EQ(h.row(8), "     1  Exclude a range of values (e.g. 25 to 40)");
   EXPECT_EQ(h.row(9), "     2  Exclude single values (e.g.: 0 or 99)");
@@ -281,7 +285,8 @@ TEST(RegressionDialogue, SingularMatrixScreen) {
     run.chooseVariables(1, c.independents);
     h.keys("Y");
     h.keys("N");
-    ASSERT_EQ(h.row(1).substr(0, 25), "3.1       REGRESSION OF A") << c.what << h.screenText();
+    ASSERT_EQ(h.row(1).substr(0, 25), "3.1       REGRESSION OF A")
+        << c.what << h.screenText();
     EXPECT_EQ(h.row(5), "The computer is unable to calculate the inverse matrix of the");
     EXPECT_EQ(h.row(6), "variables you have selected.");
     EXPECT_EQ(h.row(7), "");
@@ -294,7 +299,8 @@ TEST(RegressionDialogue, SingularMatrixScreen) {
       EXPECT_EQ(h.row(12 + i), c.lines[i]) << c.what;
     }
     EXPECT_EQ(h.row(12 + n), "");
-    EXPECT_EQ(h.row(13 + n), "Examine your selection and delete or replace any variable(s)");
+    EXPECT_EQ(h.row(13 + n),
+              "Examine your selection and delete or replace any variable(s)");
     EXPECT_EQ(h.row(14 + n), "that may be redundant.");
     EXPECT_EQ(h.row(25), "Press any key to proceed.");
     h.keys(" ");

@@ -14,7 +14,8 @@ namespace kora::test {
 inline std::string variableFile(const std::vector<std::string>& names,
                                 const std::vector<std::vector<std::string>>& columns) {
   const std::size_t regions = columns.empty() ? 0 : columns[0].size();
-  std::string text = std::to_string(names.size()) + "," + std::to_string(regions) + "\r\n";
+  std::string text =
+      std::to_string(names.size()) + "," + std::to_string(regions) + "\r\n";
   for (const auto& n : names) {
     text += "\"" + n + "\"\r\n";
   }

@@ -43,8 +43,9 @@ TEST(ResultsScreen, WorkedExampleAtItsColumns) {
   h.keys("Y");  // the variables are correct
   h.keys("N");  // no exclusions
   ASSERT_EQ(h.row(1).substr(0, 25), "3.1       REGRESSION OF Y") << h.screenText();
-  EXPECT_EQ(h.row(4), rowOf({{1, "  Variable           Mean        Std Devn    Slope (B)"},
-                             {58, "StdErr(B)   T-Test"}}));
+  EXPECT_EQ(h.row(4),
+            rowOf({{1, "  Variable           Mean        Std Devn    Slope (B)"},
+                   {58, "StdErr(B)   T-Test"}}));
   EXPECT_EQ(h.row(5), rowOf({{1, "Y"}, {21, "975.00E-02"}, {33, "403.11E-02"}}));
   EXPECT_EQ(h.row(6), rowOf({{1, "X"},
                              {21, "250.00E-02"},
@@ -115,16 +116,17 @@ std::string lineWithNoise(int n) {
 }
 
 TEST(ResultsScreen, CorrelationTableForThreeIndependentVariables) {
-  RegressionRun run(variableFile(
-      {"POPULATION 1991", "INCOME PER HEAD", "SCHOOLS", "AREA OF HOUSING"},
-      {numbers({10, 12, 15, 11, 20, 18, 25}), numbers({1, 3, 2, 5, 4, 7, 6}),
-       numbers({4, 1, 3, 2, 2, 6, 5}), numbers({9, 7, 8, 3, 5, 1, 2})}));
+  RegressionRun run(
+      variableFile({"POPULATION 1991", "INCOME PER HEAD", "SCHOOLS", "AREA OF HOUSING"},
+                   {numbers({10, 12, 15, 11, 20, 18, 25}), numbers({1, 3, 2, 5, 4, 7, 6}),
+                    numbers({4, 1, 3, 2, 2, 6, 5}), numbers({9, 7, 8, 3, 5, 1, 2})}));
   Harness& h = run.h;
   run.enterRegression();
   run.chooseVariables(1, {2, 3, 4});
   h.keys("Y");
   h.keys("N");
-  ASSERT_EQ(h.row(1).substr(0, 39), "3.1       REGRESSION OF POPULATION 1991") << h.screenText();
+  ASSERT_EQ(h.row(1).substr(0, 39), "3.1       REGRESSION OF POPULATION 1991")
+      << h.screenText();
   EXPECT_EQ(h.row(5).substr(0, 20), "POPULATION 1991     ");
   EXPECT_EQ(h.row(8).substr(0, 20), "AREA OF HOUSING     ");
   EXPECT_EQ(h.row(9), "");
@@ -141,7 +143,9 @@ TEST(ResultsScreen, CorrelationTableForThreeIndependentVariables) {
   for (int a = 1; a <= 3; ++a) {
     const std::string row = h.row(12 + a);
     ASSERT_EQ(row.size(), static_cast<std::size_t>(12 * (a + 1) + 9 + 9)) << row;
-    EXPECT_EQ(row.substr(0, 20), std::string(names[a - 1]) + std::string(20 - std::string(names[a - 1]).size(), ' '));
+    EXPECT_EQ(row.substr(0, 20),
+              std::string(names[a - 1]) +
+                  std::string(20 - std::string(names[a - 1]).size(), ' '));
     for (int b = 1; b <= a + 1; ++b) {
       const std::string cell = row.substr(static_cast<std::size_t>(12 * b + 8), 12);
       EXPECT_EQ(cell.substr(6, 2), "E-") << "row " << a << " cell " << b << ": " << row;
@@ -176,7 +180,8 @@ TEST(ResultsScreen, UndefinedStatisticsAreNeverNumbers) {
   };
   h.startAtMainMenu();
   h.keys("3");
-  EXPECT_EQ(h.row(11), rowOf({{1, "X"}, {21, "sing."}, {33, "100.00E-02"}})) << h.screenText();
+  EXPECT_EQ(h.row(11), rowOf({{1, "X"}, {21, "sing."}, {33, "100.00E-02"}}))
+      << h.screenText();
   EXPECT_EQ(h.row(6).substr(68), "undef.");
   EXPECT_EQ(h.row(14).substr(0, 17), "  R-Square undef.");
   EXPECT_EQ(h.row(15).substr(0, 17), "  Adj R Sq undef.");
@@ -185,7 +190,8 @@ TEST(ResultsScreen, UndefinedStatisticsAreNeverNumbers) {
 }
 
 TEST(ResultsScreen, AnExactFitShowsWhatExists) {
-  RegressionRun run(variableFile({"X", "Y"}, {numbers({1, 2, 3, 4, 5}), numbers({3, 5, 7, 9, 11})}));
+  RegressionRun run(
+      variableFile({"X", "Y"}, {numbers({1, 2, 3, 4, 5}), numbers({3, 5, 7, 9, 11})}));
   Harness& h = run.h;
   run.enterRegression();
   run.chooseVariables(2, {1});
@@ -209,13 +215,15 @@ TEST(ResultsScreen, AnExactFitShowsWhatExists) {
 }
 
 TEST(ResultsScreen, NegativeValuesStayInTheirColumns) {
-  RegressionRun run(variableFile({"X", "Y"}, {numbers({1, 2, 3, 4}), numbers({-5, -8, -12, -14})}));
+  RegressionRun run(
+      variableFile({"X", "Y"}, {numbers({1, 2, 3, 4}), numbers({-5, -8, -12, -14})}));
   Harness& h = run.h;
   run.enterRegression();
   run.chooseVariables(2, {1});
   h.keys("Y");
   h.keys("N");
-  EXPECT_EQ(h.row(5), rowOf({{1, "Y"}, {21, "-97.50E-01"}, {33, "403.11E-02"}})) << h.screenText();
+  EXPECT_EQ(h.row(5), rowOf({{1, "Y"}, {21, "-97.50E-01"}, {33, "403.11E-02"}}))
+      << h.screenText();
   EXPECT_EQ(h.row(6), rowOf({{1, "X"},
                              {21, "250.00E-02"},
                              {33, "129.10E-02"},
@@ -242,7 +250,9 @@ TEST(ResidualTable, StripMarksAtTheirColumns) {
     int column;
     char mark;
     const char* z;
-  } const cases[] = {{38, 'X', "-2.10E+00"}, {78, 'X', "21.00E-01"}, {38, '*', "-2.00E+00"},
+  } const cases[] = {{38, 'X', "-2.10E+00"},
+                     {78, 'X', "21.00E-01"},
+                     {38, '*', "-2.00E+00"},
                      {58, '*', " 0.00E+00"}};
   for (int i = 1; i <= 4; ++i) {
     const auto& c = cases[i - 1];
@@ -251,8 +261,9 @@ TEST(ResidualTable, StripMarksAtTheirColumns) {
     EXPECT_EQ(line.substr(26, 9), c.z) << line;
     EXPECT_EQ(line[static_cast<std::size_t>(c.column - 1)], c.mark) << line;
     EXPECT_EQ(line[57], c.column == 58 ? '*' : '|') << line;
-    EXPECT_EQ(std::count_if(line.begin() + 37, line.end(), [](char ch) { return ch != ' '; }),
-              c.column == 58 ? 1 : 2)
+    EXPECT_EQ(
+        std::count_if(line.begin() + 37, line.end(), [](char ch) { return ch != ' '; }),
+        c.column == 58 ? 1 : 2)
         << line;
   }
 }
@@ -269,7 +280,8 @@ TEST(ResidualTable, FortyObservationsPageAsSixteenSixteenAndEight) {
   h.keys("Y");
   ASSERT_EQ(h.row(4), "          Plot of Standardized Residuals") << h.screenText();
   EXPECT_EQ(h.row(6), "Pt#  Observed  Predicted  Stnd'ized");
-  EXPECT_EQ(h.row(7), rowOf({{36, "-2.0"}, {46, "-1.0"}, {57, "0.0"}, {67, "1.0"}, {77, "2.0"}}));
+  EXPECT_EQ(h.row(7),
+            rowOf({{36, "-2.0"}, {46, "-1.0"}, {57, "0.0"}, {67, "1.0"}, {77, "2.0"}}));
   EXPECT_EQ(observationsOnPage(h), range(1, 16));
   EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
   h.keys("N");
@@ -326,7 +338,8 @@ TEST(Scatterplots, OnePerIndependentVariableWithItsTitle) {
   ASSERT_EQ(h.row(1).substr(0, 30), "3.1       REGRESSION OF A ON B") << h.screenText();
   EXPECT_EQ(h.row(5).substr(0, 9), "Dependent");
   EXPECT_EQ(h.row(6).substr(0, 9), "Variable|");
-  EXPECT_EQ(h.row(23).substr(8), "*---------+---------+---------+---------+---------+---------+---------+");
+  EXPECT_EQ(h.row(23).substr(8),
+            "*---------+---------+---------+---------+---------+---------+---------+");
   EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
   // Two independent variables: no fitted line.
   for (int r = 3; r <= 22; ++r) {
