@@ -56,7 +56,8 @@ void listMapCoordinates(Session& s, const MapCoordinates& map) {
 
 namespace {
 
-void listRegion(Session& s, const MapCoordinates& map, const std::vector<std::int16_t>& points) {
+void listRegion(Session& s, const MapCoordinates& map,
+                const std::vector<std::int16_t>& points) {
   drawScreenFrame(s);
   showColumnHeads(s, 6);
   locate(s, 8, 1);
@@ -98,8 +99,8 @@ void listRegionCoordinates(Session& s, const MapCoordinates& map) {
     locate(s, 5, 1);
     printLine(s, "There are " + numberForm(regions) + "regions in file " +
                      dataFileName(s, "REG"));
-    const double k = roundHalfEven(
-        parseNumbers(readLine(s, "Enter the region number to list (RETURN to end):  "), 1)[0]);
+    const double k = roundHalfEven(parseNumbers(
+        readLine(s, "Enter the region number to list (RETURN to end):  "), 1)[0]);
     if (k == 0) {
       return;
     }

@@ -42,13 +42,14 @@ void drawCoordinatesMenu(Session& s) {
   s.state.sectionLabel = "1.2";
   s.state.sectionTitle = "MAP COORDINATES & REGION DEFINITION";
   drawScreenFrame(s);
-  showMenuLines(s, {
-                       "          1  List Map Coordinates",
-                       "          2  Define Regions",
-                       "          3  List Map Coordinates by Region",
-                       "          4  Create Regional Interaction File",
-                       "          5  Calculate Centroids and Other Spatial Characteristics",
-                   });
+  showMenuLines(s,
+                {
+                    "          1  List Map Coordinates",
+                    "          2  Define Regions",
+                    "          3  List Map Coordinates by Region",
+                    "          4  Create Regional Interaction File",
+                    "          5  Calculate Centroids and Other Spatial Characteristics",
+                });
 }
 
 // Loads the coordinate set when none is held. Returns false when the file

@@ -34,9 +34,10 @@ InteractionTable askInteractions(Session& s, int regions) {
       if (s.screen().cursorRow() >= 24) {
         clearRows(s, 4, 24);
       }
-      print(s, "Enter the interaction between Regions" + numberForm(i) + "and" + numberForm(j) +
-                   ":  ");
-      table.lower.push_back(toReal(parseNumbers(readLine(s, ""), 1)[0], loc::ReadInteraction));
+      print(s, "Enter the interaction between Regions" + numberForm(i) + "and" +
+                   numberForm(j) + ":  ");
+      table.lower.push_back(
+          toReal(parseNumbers(readLine(s, ""), 1)[0], loc::ReadInteraction));
     }
     table.lower.push_back(1.0f);
   }

@@ -19,8 +19,10 @@ void showIntroduction(Session& s) {
   s.state.sectionTitle = "DATAFILE PREPARATION";
   drawScreenFrame(s);
   locate(s, 5, 1);
-  printLine(s, "KORA is going to read the " + prefix + ".DAT" + " file you have previously");
-  printLine(s, "created and convert it to " + prefix + ".COO" + ", which is easier for KORA");
+  printLine(s,
+            "KORA is going to read the " + prefix + ".DAT" + " file you have previously");
+  printLine(
+      s, "created and convert it to " + prefix + ".COO" + ", which is easier for KORA");
   printLine(s, "to use.");
   printLine(s);
   printLine(s, "In order for KORA to accept your *.DAT file, it must conform to the");
@@ -38,7 +40,8 @@ void showDataErrorScreen(Session& s) {
   drawScreenFrame(s);
   locate(s, 5, 1);
   printLine(s, "Sorry!  There appears to be something wrong with your original data");
-  printLine(s, "file (" + s.state.dataFilePrefix + ".DAT).  Please check that you entered all the data");
+  printLine(s, "file (" + s.state.dataFilePrefix +
+                   ".DAT).  Please check that you entered all the data");
   printLine(s, "correctly and that there is nothing extraneous in the file.  In par-");
   printLine(s, "ticular, make sure that the program you used to create your data");
   printLine(s, "file (e.g. a word processor or spreadsheet program) did not add any");
@@ -70,8 +73,8 @@ double askPerimeterCount(Session& s) {
   printLine(s, "file are located on the perimeter of the map.");
   for (;;) {
     clearRows(s, 20, 20);
-    const double p =
-        roundHalfEven(parseNumbers(readLine(s, "How many points are on the map perimeter? "), 1)[0]);
+    const double p = roundHalfEven(
+        parseNumbers(readLine(s, "How many points are on the map perimeter? "), 1)[0]);
     if (p >= 3) {
       return p;
     }
@@ -104,10 +107,12 @@ void prepareMapData(Session& s, GeobaseState& state) {
   printLine(s, "your map.");
   printLine(s);
   MapCoordinates map;
-  map.scaleUnit = readLine(s, "Enter the scale unit (kilometres, miles, etc.): ");
+  map.scaleUnit =
+      FieldCursor(readLine(s, "Enter the scale unit (kilometres, miles, etc.): ")).text();
   printLine(s);
   map.scaleFactor = toReal(
-      parseNumbers(readLine(s, "How many map grid units are equal to one scale unit: "), 1)[0],
+      parseNumbers(readLine(s, "How many map grid units are equal to one scale unit: "),
+                   1)[0],
       loc::ReadScaleFactor);
 
   beepAndClearBottomLine(s);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "geobase/locations.h"
-#include "shell/errors.h"
 #include "shell/data_file.h"
+#include "shell/errors.h"
 #include "shell/file_naming.h"
 #include "shell/line_fields.h"
 #include "shell/number_form.h"
@@ -97,7 +97,9 @@ bool replaceExistingFiles(Session& s) {
   if (!askStrict(s, "Do you want to replace the existing *.REG file? (Y/N):  ")) {
     return false;
   }
-  if (!askStrict(s, "This will erase the existing *.REG & *.PNT files.  Are you sure? (Y/N):  ")) {
+  if (!askStrict(
+          s,
+          "This will erase the existing *.REG & *.PNT files.  Are you sure? (Y/N):  ")) {
     return false;
   }
   for (const char* ext : {"REG", "PNT"}) {
@@ -144,7 +146,8 @@ DefinedRegion askRegion(Session& s, int r, int pointCount) {
   drawScreenFrame(s);
   locate(s, 4, 1);
   DefinedRegion region;
-  const std::int16_t n = askInRange(s, "How many points define this region ", 0, pointCount);
+  const std::int16_t n =
+      askInRange(s, "How many points define this region ", 0, pointCount);
   printLine(s);
   region.points.reserve(static_cast<std::size_t>(n));
   const std::int16_t first =
@@ -154,7 +157,8 @@ DefinedRegion askRegion(Session& s, int r, int pointCount) {
   }
   for (int j = 2; j <= n; ++j) {
     clearWhenAtRow24(s);
-    region.points.push_back(askInRange(s, "     Enter the next sequential point: ", 1, pointCount));
+    region.points.push_back(
+        askInRange(s, "     Enter the next sequential point: ", 1, pointCount));
   }
   clearWhenAtRow24(s);
   print(s, "Enter the coordinates (X,Y) of a point near the centre: ");
@@ -202,7 +206,8 @@ void deleteIfThere(Session& s, std::string_view ext, int location) {
 // file in order, one a line. The scratch file is deleted afterwards.
 void buildRegionFile(Session& s, int regions, int maxPoints) {
   const std::string scratchName = dataFileName(s, "$$$");
-  DataFileReader scratch{readDataFile(s, scratchName, loc::ReadScratchFile), loc::ReadScratchFile};
+  DataFileReader scratch{readDataFile(s, scratchName, loc::ReadScratchFile),
+                         loc::ReadScratchFile};
   DataFileWriter out;
   out.number(regions);
   out.number(maxPoints);

@@ -58,15 +58,18 @@ std::string regionFaultMessage(const RegionFault& fault) {
 }
 
 RegionTable readRegionFile(Session& s, int pointCount, int location) {
-  RegionTable table = parseRegionFile(readDataFile(s, dataFileName(s, "REG"), location), location);
+  RegionTable table =
+      parseRegionFile(readDataFile(s, dataFileName(s, "REG"), location), location);
   if (findRegionFault(table, pointCount)) {
     raiseError(err::SubscriptOutOfRange, location);
   }
   return table;
 }
 
-std::optional<RegionTable> readRegionFileOrReport(Session& s, int pointCount, int location) {
-  RegionTable table = parseRegionFile(readDataFile(s, dataFileName(s, "REG"), location), location);
+std::optional<RegionTable> readRegionFileOrReport(Session& s, int pointCount,
+                                                  int location) {
+  RegionTable table =
+      parseRegionFile(readDataFile(s, dataFileName(s, "REG"), location), location);
   if (auto fault = findRegionFault(table, pointCount)) {
     promptKey(s, regionFaultMessage(*fault) + "  Press any key.");
     return std::nullopt;

@@ -15,8 +15,8 @@ namespace kora {
 //   then for r = 1..R:  r;  n(r);  n(r) point numbers, one a line
 // Readers take the numbers in this order whatever the line breaks.
 struct RegionTable {
-  std::int16_t maxPoints = 0;                    // M from the header
-  std::vector<std::vector<std::int16_t>> points; // region r is points[r - 1]
+  std::int16_t maxPoints = 0;                     // M from the header
+  std::vector<std::vector<std::int16_t>> points;  // region r is points[r - 1]
 
   int count() const { return static_cast<int>(points.size()); }
   const std::vector<std::int16_t>& region(int r) const {
@@ -54,7 +54,8 @@ RegionTable readRegionFile(Session& s, int pointCount, int location);
 // As readRegionFile, but a region fault is reported plainly on the bottom
 // line ("  Press any key.") and gives no table: the caller goes back to
 // its menu.
-std::optional<RegionTable> readRegionFileOrReport(Session& s, int pointCount, int location);
+std::optional<RegionTable> readRegionFileOrReport(Session& s, int pointCount,
+                                                  int location);
 
 // The first number of prefix + ".REG": R. A negative count is error 9.
 std::int16_t readRegionCount(Session& s, int location);

@@ -12,7 +12,8 @@ namespace kora {
 
 namespace {
 
-PolygonMeasures measurePoints(const MapCoordinates& map, const std::vector<std::int16_t>& points) {
+PolygonMeasures measurePoints(const MapCoordinates& map,
+                              const std::vector<std::int16_t>& points) {
   std::vector<float> vx;
   std::vector<float> vy;
   vx.reserve(points.size());
@@ -26,7 +27,8 @@ PolygonMeasures measurePoints(const MapCoordinates& map, const std::vector<std::
 
 }  // namespace
 
-SpatialCharacteristics measureRegions(const MapCoordinates& map, const RegionTable& regions) {
+SpatialCharacteristics measureRegions(const MapCoordinates& map,
+                                      const RegionTable& regions) {
   SpatialCharacteristics result;
   std::vector<std::int16_t> outline;
   for (int i = 1; i <= map.perimeterCount; ++i) {
@@ -46,15 +48,17 @@ SpatialCharacteristics measureRegions(const MapCoordinates& map, const RegionTab
   return result;
 }
 
-std::string characteristicsRow(const PolygonMeasures& grid, float perimeterScale, float areaScale) {
-  constexpr std::string_view Row = " ###.## #######.##   ####.## #######.##  #####.##  #####.##";
+std::string characteristicsRow(const PolygonMeasures& grid, float perimeterScale,
+                               float areaScale) {
+  constexpr std::string_view Row =
+      " ###.## #######.##   ####.## #######.##  #####.##  #####.##";
   if (grid.hasCentroid) {
     return formatPicture(Row, {grid.perimeter, perimeterScale, grid.area, areaScale,
                                grid.centroidX, grid.centroidY});
   }
   // No area, so no centroid: a word where the centroid's digits would be.
-  return formatPicture(Row, {grid.perimeter, perimeterScale, grid.area, areaScale, "    none",
-                             "    none"});
+  return formatPicture(Row, {grid.perimeter, perimeterScale, grid.area, areaScale,
+                             "    none", "    none"});
 }
 
 namespace {
@@ -88,7 +92,8 @@ void showTable(Session& s, const SpatialCharacteristics& c) {
   auto showRow = [&](std::size_t i, std::string_view name) {
     const int row = s.screen().cursorRow();
     printAt(s, row, 3, name);
-    printAt(s, row, 10, characteristicsRow(c.grid[i], c.perimeterScale[i], c.areaScale[i]));
+    printAt(s, row, 10,
+            characteristicsRow(c.grid[i], c.perimeterScale[i], c.areaScale[i]));
     printLine(s);
   };
   for (int r = 1; r <= regions; ++r) {

@@ -21,11 +21,13 @@ struct SpatialCharacteristics {
 
 // The measures of the map outline and of the regions of `regions`, whose
 // point numbers must all be points of `map` (readRegionFile checks this).
-SpatialCharacteristics measureRegions(const MapCoordinates& map, const RegionTable& regions);
+SpatialCharacteristics measureRegions(const MapCoordinates& map,
+                                      const RegionTable& regions);
 
 // The table row of one polygon from column 10: perimeter, area (grid and
 // scale) and the centroid, which reads "none" for a polygon without area.
-std::string characteristicsRow(const PolygonMeasures& grid, float perimeterScale, float areaScale);
+std::string characteristicsRow(const PolygonMeasures& grid, float perimeterScale,
+                               float areaScale);
 
 // Option 1.25, "Calculate Centroids and Other Spatial Characteristics":
 // the table and, on request, the centroids file prefix + ".PTC". Ends at

@@ -1,7 +1,7 @@
 // Options 1.21 and 1.23: the coordinate listings, paged in two columns.
-#include "tests/geobase/geobase_fixture.h"
-
 #include <cstdio>
+
+#include "tests/geobase/geobase_fixture.h"
 
 namespace kora::test {
 namespace {
@@ -9,9 +9,11 @@ namespace {
 const char* PrintQuestion = "Do you want to print the screen -- Y/N?";
 // The column heads at columns 1 and 41.
 const std::string Heads =
-    "   Point #       X-Coord     Y-Coord    " "   Point #       X-Coord     Y-Coord";
+    "   Point #       X-Coord     Y-Coord    "
+    "   Point #       X-Coord     Y-Coord";
 const std::string Dashes =
-    "   ---------------------------------    " "   ---------------------------------";
+    "   ---------------------------------    "
+    "   ---------------------------------";
 
 // A listing row: point i of a line map (i, 2 i).
 std::string pointRow(int i) {
@@ -21,7 +23,9 @@ std::string pointRow(int i) {
   return buf;
 }
 
-std::string twoColumns(int left, int right) { return pointRow(left) + "     " + pointRow(right); }
+std::string twoColumns(int left, int right) {
+  return pointRow(left) + "     " + pointRow(right);
+}
 
 TEST_F(GeobaseTest, ThirtyFourPointsFillOnePageAndAskTwice) {
   h.writeFile("DEMO.COO", cooOfLine(34));
@@ -99,7 +103,8 @@ TEST_F(GeobaseTest, ARegionNamingAPointOffTheMapIsReported) {
   h.writeFile("DEMO.REG", "2 3\r\n1 3 1 2 3\r\n2 3 3 40 1\r\n");
   openCoordinatesMenu();
   h.keys("3");
-  EXPECT_EQ(h.row(25), "*.REG file: region 2 names point 40, not on the map.  Press any key.");
+  EXPECT_EQ(h.row(25),
+            "*.REG file: region 2 names point 40, not on the map.  Press any key.");
   h.keys(" ");
   EXPECT_TRUE(atCoordinatesMenu());
 }

@@ -51,12 +51,13 @@ fs::path program() {
 TEST(Demoset, TheScriptsMakeTheCommittedFilesAgain) {
   const fs::path kora = program();
   ASSERT_TRUE(fs::exists(kora)) << "build the kora program first: " << kora;
-  const fs::path dir = fs::temp_directory_path() / ("kora-demoset-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("kora-demoset-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy_file(Source / "data" / "DEMOSET.DAT", dir / "DEMOSET.DAT");
-  const std::string command = "sh '" + (Source / "scripts" / "make-demoset.sh").string() + "' '" +
-                              kora.string() + "' '" + dir.string() + "'";
+  const std::string command = "sh '" + (Source / "scripts" / "make-demoset.sh").string() +
+                              "' '" + kora.string() + "' '" + dir.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   const auto made = demosetFiles(dir);
@@ -84,7 +85,8 @@ bool properlyCross(float ax, float ay, float bx, float by, float cx, float cy, f
 }
 
 TEST(Demoset, TheWardsAreSimplePolygonsThatFillTheTown) {
-  const MapCoordinates map = parseCoordinateFile(bytesOf(Source / "data" / "DEMOSET.COO"), 1);
+  const MapCoordinates map =
+      parseCoordinateFile(bytesOf(Source / "data" / "DEMOSET.COO"), 1);
   const RegionTable wards = parseRegionFile(bytesOf(Source / "data" / "DEMOSET.REG"), 1);
   ASSERT_GE(map.pointCount, 60);
   ASSERT_LE(map.pointCount, 150);
@@ -112,9 +114,10 @@ TEST(Demoset, TheWardsAreSimplePolygonsThatFillTheTown) {
         if (i == 0 && j == n - 1) {
           continue;  // neighbours through the closing edge
         }
-        EXPECT_FALSE(properlyCross(vx[i], vy[i], vx[(i + 1) % n], vy[(i + 1) % n], vx[j], vy[j],
-                                   vx[(j + 1) % n], vy[(j + 1) % n]))
-            << "ring " << r + 1 << " crosses itself at edges " << i + 1 << " and " << j + 1;
+        EXPECT_FALSE(properlyCross(vx[i], vy[i], vx[(i + 1) % n], vy[(i + 1) % n], vx[j],
+                                   vy[j], vx[(j + 1) % n], vy[(j + 1) % n]))
+            << "ring " << r + 1 << " crosses itself at edges " << i + 1 << " and "
+            << j + 1;
       }
     }
     const PolygonMeasures m = polygonMeasures(vx, vy);

@@ -35,12 +35,10 @@ TEST(CoordinateFile, WritesTheNumberFormInPrintZones) {
   map.scaleFactor = 2;
   map.scaleUnit = "km";
   // Points are numbered by position; the labels are not written.
-  EXPECT_EQ(coordinateFileText(map),
-            " 3 " + Pad11 + " 3 \r\n" +
-            " 1 " + Pad11 + " 0 " + Pad11 + " 0 \r\n" +
-            " 2 " + Pad11 + " 10 " + Pad10 + " 0 \r\n" +
-            " 3 " + Pad11 + " 10 " + Pad10 + " 10 \r\n" +
-            " 2 " + Pad11 + "km\r\n");
+  EXPECT_EQ(coordinateFileText(map), " 3 " + Pad11 + " 3 \r\n" + " 1 " + Pad11 + " 0 " +
+                                         Pad11 + " 0 \r\n" + " 2 " + Pad11 + " 10 " +
+                                         Pad10 + " 0 \r\n" + " 3 " + Pad11 + " 10 " +
+                                         Pad10 + " 10 \r\n" + " 2 " + Pad11 + "km\r\n");
   const MapCoordinates back = parseCoordinateFile(coordinateFileText(map), 1);
   EXPECT_EQ(back.pointCount, 3);
   EXPECT_EQ(back.perimeterCount, 3);
@@ -57,11 +55,11 @@ TEST(CoordinateFile, HandEditedFilesThatTheTablesCannotHold) {
     int error;
   } cases[] = {
       {"2 2\r\n1 0 0\r\n2 5 5\r\n1 km\r\n", 0},
-      {"2 2\r\n1 0 0\r\n2 5 5\r\n", 62},         // no factor line
+      {"2 2\r\n1 0 0\r\n2 5 5\r\n", 62},          // no factor line
       {"3 3\r\n1 0 0\r\n2 5 5\r\n1 km\r\n", 62},  // a point short
       {"-1 0\r\n1 km\r\n", 9},
-      {"1000 3\r\n", 9},                          // beyond MaxMapPoints
-      {"2 3\r\n1 0 0\r\n2 5 5\r\n1 km\r\n", 9},   // more perimeter points than points
+      {"1000 3\r\n", 9},                         // beyond MaxMapPoints
+      {"2 3\r\n1 0 0\r\n2 5 5\r\n1 km\r\n", 9},  // more perimeter points than points
       {"2 2\r\n40000 0 0\r\n2 5 5\r\n1 km\r\n", 6},
       {"1 0\r\n1 1E39 0\r\n1 km\r\n", 6},
   };
@@ -78,17 +76,18 @@ TEST(CoordinateInput, ReadsTriplesAndRefusesWhatDoesNotFit) {
   } cases[] = {
       {"1, 0, 0\r\n2, 10, 0\r\n3, 10, 10\r\n", 3, 0},
       {"101 0 0 205 10 0 17 10 10", 3, 0},
-      {"1 0 0\r\n2 10 0\r\n\x1a garbage", 2, 0},        // Ctrl-Z ends the file
-      {"1 0 0\r\n2 10 0\r\n3 10\r\n", -1, 62},          // eight numbers
-      {"1 0 0\r\n2 10 0\r\n3 10 10\r\n\r\n", -1, 62},    // an empty line at the end
-      {"1 0 0\r\n32768 10 0\r\n3 10 10\r\n", -1, 6},     // label beyond 16 bits
+      {"1 0 0\r\n2 10 0\r\n\x1a garbage", 2, 0},       // Ctrl-Z ends the file
+      {"1 0 0\r\n2 10 0\r\n3 10\r\n", -1, 62},         // eight numbers
+      {"1 0 0\r\n2 10 0\r\n3 10 10\r\n\r\n", -1, 62},  // an empty line at the end
+      {"1 0 0\r\n32768 10 0\r\n3 10 10\r\n", -1, 6},   // label beyond 16 bits
       {"-32769 0 0\r\n", -1, 6},
       {"-32768 0 0\r\n", 1, 0},
-      {"1 1E40 0\r\n", -1, 6},                           // beyond single precision
+      {"1 1E40 0\r\n", -1, 6},  // beyond single precision
   };
   for (const auto& c : cases) {
     if (c.points < 0) {
-      EXPECT_EQ(errorRaised([&] { parseCoordinateInput(c.bytes, 1); }), c.error) << c.bytes;
+      EXPECT_EQ(errorRaised([&] { parseCoordinateInput(c.bytes, 1); }), c.error)
+          << c.bytes;
     } else {
       EXPECT_EQ(parseCoordinateInput(c.bytes, 1).count(), c.points) << c.bytes;
     }
@@ -106,8 +105,9 @@ TEST(RegionFile, WritesAndReadsTheRegions) {
   table.maxPoints = 4;
   table.points = {{1, 2, 3, 4}, {4, 3, 5}};
   const std::string text = regionFileText(table);
-  EXPECT_EQ(text, " 2 " + Pad11 + " 4 \r\n 1 \r\n 4 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n"
-                  " 2 \r\n 3 \r\n 4 \r\n 3 \r\n 5 \r\n");
+  EXPECT_EQ(text, " 2 " + Pad11 +
+                      " 4 \r\n 1 \r\n 4 \r\n 1 \r\n 2 \r\n 3 \r\n 4 \r\n"
+                      " 2 \r\n 3 \r\n 4 \r\n 3 \r\n 5 \r\n");
   const RegionTable back = parseRegionFile(text, 1);
   EXPECT_EQ(back.maxPoints, 4);
   EXPECT_EQ(back.points, table.points);
@@ -127,7 +127,8 @@ TEST(RegionFile, FaultsAgainstTheMap) {
   ASSERT_TRUE(fault);
   EXPECT_EQ(fault->region, 2);
   EXPECT_EQ(fault->point, 12);
-  EXPECT_EQ(regionFaultMessage(*fault), "*.REG file: region 2 names point 12, not on the map.");
+  EXPECT_EQ(regionFaultMessage(*fault),
+            "*.REG file: region 2 names point 12, not on the map.");
   table.points[0][1] = 0;
   EXPECT_EQ(regionFaultMessage(*findRegionFault(table, 12)),
             "*.REG file: region 1 names point 0, not on the map.");

@@ -38,7 +38,9 @@ class GeobaseTest : public ::testing::Test {
     h.keys("A");
     h.line("DEMO");
   }
-  void openCoordinatesMenu(bool geobaseHandler = false) { firstOption("2", geobaseHandler); }
+  void openCoordinatesMenu(bool geobaseHandler = false) {
+    firstOption("2", geobaseHandler);
+  }
   bool atCoordinatesMenu() const {
     return h.row(1).starts_with("1.2       MAP COORDINATES & REGION DEFINITION") &&
            h.row(25) == "Choose desired option (RETURN for previous Menu).";
@@ -52,8 +54,9 @@ class GeobaseTest : public ::testing::Test {
 };
 
 // A coordinate file of the given points, P of them on the perimeter.
-inline std::string cooText(const std::vector<std::pair<float, float>>& points, int perimeter,
-                           float factor = 1, const std::string& unit = "km") {
+inline std::string cooText(const std::vector<std::pair<float, float>>& points,
+                           int perimeter, float factor = 1,
+                           const std::string& unit = "km") {
   MapCoordinates map;
   map.pointCount = static_cast<std::int16_t>(points.size());
   map.perimeterCount = static_cast<std::int16_t>(perimeter);

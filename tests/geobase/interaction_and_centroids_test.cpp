@@ -1,8 +1,8 @@
 // Options 1.24 and 1.25: the regional interaction file, and the
 // perimeters, areas and centroids with the centroids file.
-#include "tests/geobase/geobase_fixture.h"
-
 #include <cstdio>
+
+#include "tests/geobase/geobase_fixture.h"
 
 namespace kora::test {
 namespace {
@@ -29,7 +29,8 @@ TEST_F(GeobaseTest, InteractionsForThreeRegionsInFileOrder) {
   for (int run = 1; run <= 2; ++run) {
     h.keys("4");
     EXPECT_EQ(h.row(1).substr(0, 35), "1.24      REGIONAL INTERACTION FILE");
-    EXPECT_EQ(h.row(5), "In order to run the gravity model option (see Menu Option 3.2), KORA");
+    EXPECT_EQ(h.row(5),
+              "In order to run the gravity model option (see Menu Option 3.2), KORA");
     EXPECT_EQ(h.row(9), "Here are the existing interaction files:");
     EXPECT_EQ(h.row(25), "Do you want to proceed -- Y/N?");
     if (run == 2) {
@@ -40,15 +41,17 @@ TEST_F(GeobaseTest, InteractionsForThreeRegionsInFileOrder) {
     h.keys("y");
     EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want :");
     h.keys("1");
-    EXPECT_EQ(h.row(4), "Enter the interaction between Regions 2 and 1 :  ?") << h.screenText();
+    EXPECT_EQ(h.row(4), "Enter the interaction between Regions 2 and 1 :  ?")
+        << h.screenText();
     h.line(run == 1 ? "2.5" : "7");
     EXPECT_EQ(h.row(5), "Enter the interaction between Regions 3 and 1 :  ?");
     h.line("-4");
     EXPECT_EQ(h.row(6), "Enter the interaction between Regions 3 and 2 :  ?");
     h.line("abc");  // not a number: 0
     ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
-    EXPECT_EQ(h.fileBytes("DEMO.IC1"), run == 1 ? " 1 \r\n 2.5 \r\n 1 \r\n-4 \r\n 0 \r\n 1 \r\n"
-                                                : " 1 \r\n 7 \r\n 1 \r\n-4 \r\n 0 \r\n 1 \r\n");
+    EXPECT_EQ(h.fileBytes("DEMO.IC1"),
+              run == 1 ? " 1 \r\n 2.5 \r\n 1 \r\n-4 \r\n 0 \r\n 1 \r\n"
+                       : " 1 \r\n 7 \r\n 1 \r\n-4 \r\n 0 \r\n 1 \r\n");
   }
 }
 
@@ -71,7 +74,8 @@ TEST_F(GeobaseTest, OneRegionAsksNothingAndManyArePaged) {
     h.line(std::to_string(q));
   }
   // Twenty questions filled rows 4 to 23; the next starts a clean page.
-  EXPECT_EQ(h.row(4), "Enter the interaction between Regions 7 and 6 :  ?") << h.screenText();
+  EXPECT_EQ(h.row(4), "Enter the interaction between Regions 7 and 6 :  ?")
+      << h.screenText();
   EXPECT_EQ(h.row(5), "");
   for (int q = 21; q <= 28; ++q) {
     h.line(std::to_string(q));
@@ -112,16 +116,27 @@ TEST_F(GeobaseTest, AMissingRegionFileReturnsToTheInteractionListing) {
 class CentroidsTest : public GeobaseTest {
  protected:
   void SetUp() override {
-    h.writeFile("DEMO.COO", cooText({{0, 0}, {4, 0}, {4, 3}, {0, 3}, {1, 0}, {1, 1}, {0, 1},
-                                     {2, 0}, {2, 1}, {1, 2}, {0, 2}},
+    h.writeFile("DEMO.COO", cooText({{0, 0},
+                                     {4, 0},
+                                     {4, 3},
+                                     {0, 3},
+                                     {1, 0},
+                                     {1, 1},
+                                     {0, 1},
+                                     {2, 0},
+                                     {2, 1},
+                                     {1, 2},
+                                     {0, 2}},
                                     4, 1000));
-    h.writeFile("DEMO.REG",
-                "4 6\r\n1 4 1 5 6 7\r\n2 3 1 2 4\r\n3 6 1 8 9 6 10 11\r\n4 4 7 6 5 1\r\n");
+    h.writeFile(
+        "DEMO.REG",
+        "4 6\r\n1 4 1 5 6 7\r\n2 3 1 2 4\r\n3 6 1 8 9 6 10 11\r\n4 4 7 6 5 1\r\n");
   }
   void startCentroids() {
     openCoordinatesMenu();
     h.keys("5");
-    ASSERT_EQ(h.row(5), "KORA will compute the following spatial characteristics for your map");
+    ASSERT_EQ(h.row(5),
+              "KORA will compute the following spatial characteristics for your map");
     EXPECT_EQ(h.row(6), "and its regions:");
     EXPECT_EQ(h.row(8), "              perimeter, area and centroids.");
     EXPECT_EQ(h.row(25), "Do you want to proceed -- Y/N?");
@@ -130,21 +145,24 @@ class CentroidsTest : public GeobaseTest {
 };
 
 // A table row: the name at column 3, then the six values.
-std::string tableRow(const char* name, double p, double ps, double a, double as, double cx,
-                     double cy) {
+std::string tableRow(const char* name, double p, double ps, double a, double as,
+                     double cx, double cy) {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "  %-7s %6.2f %10.2f   %7.2f %10.2f  %8.2f  %8.2f", name, p, ps, a,
-                as, cx, cy);
+  std::snprintf(buf, sizeof buf, "  %-7s %6.2f %10.2f   %7.2f %10.2f  %8.2f  %8.2f", name,
+                p, ps, a, as, cx, cy);
   return buf;
 }
 
 TEST_F(CentroidsTest, TheTableOfTheRegionsAndTheMapOutline) {
   startCentroids();
   ASSERT_EQ(h.row(25), PrintQuestion) << h.screenText();
-  EXPECT_EQ(h.row(1).substr(0, 53), "1.25      CENTROIDS AND OTHER SPATIAL CHARACTERISTICS");
+  EXPECT_EQ(h.row(1).substr(0, 53),
+            "1.25      CENTROIDS AND OTHER SPATIAL CHARACTERISTICS");
   EXPECT_EQ(h.row(4), "  Region      Perimeter              Area              Centroids");
-  EXPECT_EQ(h.row(5), "  Number  (Grid)    (Scale)   (Grid)     (Scale)   X-Coord   Y-Coord");
-  EXPECT_EQ(h.row(6), "  ------  -----------------   ------------------  ------------------");
+  EXPECT_EQ(h.row(5),
+            "  Number  (Grid)    (Scale)   (Grid)     (Scale)   X-Coord   Y-Coord");
+  EXPECT_EQ(h.row(6),
+            "  ------  -----------------   ------------------  ------------------");
   EXPECT_EQ(h.row(8), tableRow(" 1", 4, 4000, 1, 1000000, 0.5, 0.5));
   EXPECT_EQ(h.row(9), tableRow(" 2", 12, 12000, 6, 6000000, 1.33, 1));
   EXPECT_EQ(h.row(10), tableRow(" 3", 8, 8000, 3, 3000000, 0.83, 0.83));
@@ -152,7 +170,8 @@ TEST_F(CentroidsTest, TheTableOfTheRegionsAndTheMapOutline) {
   EXPECT_EQ(h.row(12), "");
   // The whole map is its outline, not the sum of the regions; its area in
   // scale units is too wide for its field.
-  EXPECT_EQ(h.row(13), "  Total    14.00   14000.00     12.00 % 12000000       2.00      1.50");
+  EXPECT_EQ(h.row(13),
+            "  Total    14.00   14000.00     12.00 % 12000000       2.00      1.50");
   h.keys("n");
   EXPECT_EQ(h.row(25), "Do you want to save the regional centroids to disk -- Y/N?");
   h.keys("n");
@@ -168,21 +187,23 @@ TEST_F(CentroidsTest, YesSavesTheCentroidsAsAPointsFile) {
   ASSERT_TRUE(atCoordinatesMenu());
   EXPECT_EQ(h.fileBytes("DEMO.PTC"),
             " 4 \r\n"
-            " 1 " + Pad11 + " .5 " + std::string(10, ' ') + " .5 \r\n" +
-            " 2 " + Pad11 + " 1.333333373069763 " + std::string(9, ' ') + " 1 \r\n" +
-            " 3 " + Pad11 + " .8333333134651184 " + std::string(9, ' ') +
-            " .8333333134651184 \r\n" +
-            " 4 " + Pad11 + " .5 " + std::string(10, ' ') + " .5 \r\n");
+            " 1 " +
+                Pad11 + " .5 " + std::string(10, ' ') + " .5 \r\n" + " 2 " + Pad11 +
+                " 1.333333373069763 " + std::string(9, ' ') + " 1 \r\n" + " 3 " + Pad11 +
+                " .8333333134651184 " + std::string(9, ' ') + " .8333333134651184 \r\n" +
+                " 4 " + Pad11 + " .5 " + std::string(10, ' ') + " .5 \r\n");
 }
 
 TEST_F(CentroidsTest, ARegionWithoutAreaShowsNoCentroidAndIsNotSaved) {
   // Region 2 runs along one line.
   h.writeFile("DEMO.REG", "2 4\r\n1 4 1 5 6 7\r\n2 3 1 5 8\r\n");
   startCentroids();
-  EXPECT_EQ(h.row(9), "   2        4.00    4000.00      0.00       0.00      none      none");
+  EXPECT_EQ(h.row(9),
+            "   2        4.00    4000.00      0.00       0.00      none      none");
   h.keys("n");
   h.keys("y");
-  EXPECT_EQ(h.row(25), "Region 2 has no area and no centroid: *.PTC not saved.  Press any key.");
+  EXPECT_EQ(h.row(25),
+            "Region 2 has no area and no centroid: *.PTC not saved.  Press any key.");
   h.keys(" ");
   ASSERT_TRUE(atCoordinatesMenu());
   EXPECT_FALSE(h.fileExists("DEMO.PTC"));
@@ -204,10 +225,12 @@ TEST_F(CentroidsTest, TheTablePagesAtSixteenRows) {
     EXPECT_EQ(run.row(23), unit(" 16")) << regions;
     EXPECT_EQ(run.row(24), "") << regions;
     EXPECT_EQ(run.row(3), "") << regions;  // the headings stay in place
-    EXPECT_EQ(run.row(4), "  Region      Perimeter              Area              Centroids");
+    EXPECT_EQ(run.row(4),
+              "  Region      Perimeter              Area              Centroids");
     run.keys("n");
     ASSERT_EQ(run.row(25), PrintQuestion);
-    EXPECT_EQ(run.row(4), "  Region      Perimeter              Area              Centroids");
+    EXPECT_EQ(run.row(4),
+              "  Region      Perimeter              Area              Centroids");
     if (regions == 17) {
       EXPECT_EQ(run.row(8), unit(" 17"));
       EXPECT_EQ(run.row(9), "");

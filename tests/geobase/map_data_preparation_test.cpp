@@ -10,9 +10,11 @@ const std::string Pad10(10, ' ');
 
 void expectDataErrorScreen(const Harness& h) {
   EXPECT_EQ(h.row(1).substr(0, 30), "1.1       DATAFILE PREPARATION");
-  EXPECT_EQ(h.row(5), "Sorry!  There appears to be something wrong with your original data");
+  EXPECT_EQ(h.row(5),
+            "Sorry!  There appears to be something wrong with your original data");
   EXPECT_EQ(h.row(6), "file (A:DEMO.DAT).  Please check that you entered all the data");
-  EXPECT_EQ(h.row(7), "correctly and that there is nothing extraneous in the file.  In par-");
+  EXPECT_EQ(h.row(7),
+            "correctly and that there is nothing extraneous in the file.  In par-");
   EXPECT_EQ(h.row(10), "extra characters to the file when you saved it.");
   EXPECT_EQ(h.row(25), "Press any key to proceed.");
 }
@@ -23,11 +25,13 @@ TEST_F(GeobaseTest, ConvertsTheExampleIntoTheCoordinateFile) {
   EXPECT_EQ(h.row(5), "KORA is going to read the A:DEMO.DAT file you have previously");
   EXPECT_EQ(h.row(6), "created and convert it to A:DEMO.COO, which is easier for KORA");
   EXPECT_EQ(h.row(7), "to use.");
-  EXPECT_EQ(h.row(9), "In order for KORA to accept your *.DAT file, it must conform to the");
+  EXPECT_EQ(h.row(9),
+            "In order for KORA to accept your *.DAT file, it must conform to the");
   EXPECT_EQ(h.row(15), "extraneous data in the file.");
   EXPECT_EQ(h.row(25), "Are you ready to proceed -- Y/N?");
   h.keys("y");
-  EXPECT_EQ(h.row(17), "KORA needs to know how many of the points contained in your *.DAT");
+  EXPECT_EQ(h.row(17),
+            "KORA needs to know how many of the points contained in your *.DAT");
   EXPECT_EQ(h.row(18), "file are located on the perimeter of the map.");
   EXPECT_EQ(h.row(20), "How many points are on the map perimeter? ?");
   EXPECT_EQ(h.row(25), "");
@@ -38,7 +42,8 @@ TEST_F(GeobaseTest, ConvertsTheExampleIntoTheCoordinateFile) {
   EXPECT_EQ(h.row(20), "How many points are on the map perimeter? ?");
   EXPECT_EQ(h.row(21), "");
   h.line("3");
-  EXPECT_EQ(h.row(17), "KORA also needs to know what scale and scale unit to associate with");
+  EXPECT_EQ(h.row(17),
+            "KORA also needs to know what scale and scale unit to associate with");
   EXPECT_EQ(h.row(18), "your map.");
   EXPECT_EQ(h.row(20), "Enter the scale unit (kilometres, miles, etc.): ?");
   h.line("km");
@@ -46,12 +51,10 @@ TEST_F(GeobaseTest, ConvertsTheExampleIntoTheCoordinateFile) {
   EXPECT_FALSE(h.fileExists("DEMO.COO"));
   h.line("2");
   ASSERT_TRUE(atGeobaseMenu()) << h.screenText();
-  EXPECT_EQ(h.fileBytes("DEMO.COO"),
-            " 3 " + Pad11 + " 3 \r\n" +
-            " 1 " + Pad11 + " 0 " + Pad11 + " 0 \r\n" +
-            " 2 " + Pad11 + " 10 " + Pad10 + " 0 \r\n" +
-            " 3 " + Pad11 + " 10 " + Pad10 + " 10 \r\n" +
-            " 2 " + Pad11 + "km\r\n");
+  EXPECT_EQ(h.fileBytes("DEMO.COO"), " 3 " + Pad11 + " 3 \r\n" + " 1 " + Pad11 + " 0 " +
+                                         Pad11 + " 0 \r\n" + " 2 " + Pad11 + " 10 " +
+                                         Pad10 + " 0 \r\n" + " 3 " + Pad11 + " 10 " +
+                                         Pad10 + " 10 \r\n" + " 2 " + Pad11 + "km\r\n");
   EXPECT_EQ(h.session().state.errorHandlerInForce, ErrorHandler::GeobaseFileErrors);
 }
 
@@ -81,7 +84,8 @@ TEST_F(GeobaseTest, AFaultyInputFileShowsTheDataErrorScreenAndWritesNothing) {
     run.line("DEMO");
     run.keys("y");
     expectDataErrorScreen(run);
-    EXPECT_EQ(run.session().state.errorHandlerInForce, ErrorHandler::GeobaseFileErrors) << c.name;
+    EXPECT_EQ(run.session().state.errorHandlerInForce, ErrorHandler::GeobaseFileErrors)
+        << c.name;
     run.keys(" ");
     EXPECT_TRUE(run.row(1).starts_with("1.0       GEOBASE FORMATION")) << c.name;
     EXPECT_EQ(run.fileBytes("DEMO.COO"), "old") << c.name;
@@ -134,8 +138,9 @@ TEST_F(GeobaseTest, TheCoordinatesMenuReadsTheNewlyConvertedFile) {
   h.keys("1");
   h.keys("y");
   h.line("3");
-  h.line("miles");
+  h.line("miles, statute");  // the first field of the line is the unit
   h.line("1");
+  EXPECT_TRUE(h.fileBytes("DEMO.COO").ends_with(" 1 " + Pad11 + "miles\r\n"));
   h.keys("2");
   h.keys("1");
   EXPECT_EQ(h.row(7), "         1         5.00        5.00") << h.screenText();

@@ -1,13 +1,13 @@
 // Perimeter, area and centroid of a polygon, computed without a screen.
 // Every ring is also checked reversed and from another starting vertex:
 // the answers must not depend on the vertex order.
+#include "geobase/polygon_measures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "geobase/polygon_measures.h"
 
 namespace kora::test {
 namespace {
@@ -42,10 +42,19 @@ TEST(PolygonMeasures, KnownShapesInEveryVertexOrder) {
       {"right triangle", {{0, 4, 0}, {0, 0, 3}}, 12, 6, 4.0f / 3.0f, 1},
       // An L of three unit squares: the centroid of its area (5/6, 5/6),
       // not the mean of its six vertices (1, 1).
-      {"L shape", {{0, 2, 2, 1, 1, 0}, {0, 0, 1, 1, 2, 2}}, 8, 3, 5.0f / 6.0f, 5.0f / 6.0f},
+      {"L shape",
+       {{0, 2, 2, 1, 1, 0}, {0, 0, 1, 1, 2, 2}},
+       8,
+       3,
+       5.0f / 6.0f,
+       5.0f / 6.0f},
       // Far from the origin: the coordinates relative to the first vertex
       // keep the products small.
-      {"offset square", {{1000, 1010, 1010, 1000}, {5000, 5000, 5010, 5010}}, 40, 100, 1005,
+      {"offset square",
+       {{1000, 1010, 1010, 1000}, {5000, 5000, 5010, 5010}},
+       40,
+       100,
+       1005,
        5005},
   };
   for (const auto& c : cases) {

@@ -14,7 +14,8 @@ class RegionDefinitionTest : public GeobaseTest {
   // From the coordinates menu through the introduction and the check.
   void startDefining() {
     h.keys("2");
-    ASSERT_EQ(h.row(5), "KORA maps are divided into a number of discrete") << h.screenText();
+    ASSERT_EQ(h.row(5), "KORA maps are divided into a number of discrete")
+        << h.screenText();
     EXPECT_EQ(h.row(1).substr(0, 40), "1.22      A:DEMO REGION DEFINITION      ");
     EXPECT_EQ(h.row(15), "label the regions.");
     EXPECT_EQ(h.row(25), "Press any key to proceed.");
@@ -33,7 +34,8 @@ class RegionDefinitionTest : public GeobaseTest {
 TEST_F(RegionDefinitionTest, WithoutARegionFileAsksAtOnceAndWritesBothFiles) {
   openCoordinatesMenu(true);
   startDefining();
-  EXPECT_EQ(h.row(5), "How many regions will you create? (RETURN to exit):  ?") << h.screenText();
+  EXPECT_EQ(h.row(5), "How many regions will you create? (RETURN to exit):  ?")
+      << h.screenText();
   EXPECT_EQ(h.session().state.errorHandlerInForce, ErrorHandler::ProgramWideTrap);
   h.line("2");
   EXPECT_EQ(h.row(1).substr(0, 30), "1.22      DEFINING REGION  1  ");
@@ -51,11 +53,12 @@ TEST_F(RegionDefinitionTest, WithoutARegionFileAsksAtOnceAndWritesBothFiles) {
   defineRegion({2, 3, 4, 8, 7, 6}, "4,3");
   ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
   EXPECT_EQ(h.fileBytes("DEMO.REG"),
-            " 2 " + Pad11 + " 6 \r\n"
-            " 1 \r\n 4 \r\n 1 \r\n 2 \r\n 6 \r\n 5 \r\n"
-            " 2 \r\n 6 \r\n 2 \r\n 3 \r\n 4 \r\n 8 \r\n 7 \r\n 6 \r\n");
-  EXPECT_EQ(h.fileBytes("DEMO.PNT"), " 2.5 " + std::string(9, ' ') + " 1.5 \r\n" +
-                                         " 4 " + Pad11 + " 3 \r\n");
+            " 2 " + Pad11 +
+                " 6 \r\n"
+                " 1 \r\n 4 \r\n 1 \r\n 2 \r\n 6 \r\n 5 \r\n"
+                " 2 \r\n 6 \r\n 2 \r\n 3 \r\n 4 \r\n 8 \r\n 7 \r\n 6 \r\n");
+  EXPECT_EQ(h.fileBytes("DEMO.PNT"),
+            " 2.5 " + std::string(9, ' ') + " 1.5 \r\n" + " 4 " + Pad11 + " 3 \r\n");
   EXPECT_FALSE(h.fileExists("DEMO.$$$"));
 }
 
@@ -69,7 +72,8 @@ TEST_F(RegionDefinitionTest, LeftoversOfAnEarlierRunAreNotTakenIn) {
   h.line("1");
   defineRegion({1, 2, 3}, "1,2");
   ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
-  EXPECT_EQ(h.fileBytes("DEMO.REG"), " 1 " + Pad11 + " 3 \r\n 1 \r\n 3 \r\n 1 \r\n 2 \r\n 3 \r\n");
+  EXPECT_EQ(h.fileBytes("DEMO.REG"),
+            " 1 " + Pad11 + " 3 \r\n 1 \r\n 3 \r\n 1 \r\n 2 \r\n 3 \r\n");
   EXPECT_EQ(h.fileBytes("DEMO.PNT"), " 1 " + Pad11 + " 2 \r\n");
   EXPECT_FALSE(h.fileExists("DEMO.$$$"));
 }
@@ -97,7 +101,8 @@ TEST_F(RegionDefinitionTest, CountsAndPointsOutsideTheMapAreAskedAgain) {
   h.line("6");
   h.line("0,0");
   ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
-  EXPECT_EQ(h.fileBytes("DEMO.REG"), " 1 " + Pad11 + " 3 \r\n 1 \r\n 3 \r\n 8 \r\n 7 \r\n 6 \r\n");
+  EXPECT_EQ(h.fileBytes("DEMO.REG"),
+            " 1 " + Pad11 + " 3 \r\n 1 \r\n 3 \r\n 8 \r\n 7 \r\n 6 \r\n");
 }
 
 TEST_F(RegionDefinitionTest, ABrokenFileIsReportedAndKeptOnNo) {
@@ -134,10 +139,12 @@ TEST_F(RegionDefinitionTest, AnIntactFileIsReplacedOnlyAfterTwoYeses) {
   h.writeFile("DEMO.PNT", "1 1\r\n");
   openCoordinatesMenu();
   startDefining();
-  EXPECT_EQ(h.row(3), "The existing region definition file appears to be intact") << h.screenText();
+  EXPECT_EQ(h.row(3), "The existing region definition file appears to be intact")
+      << h.screenText();
   EXPECT_EQ(h.row(4), "and defines 12 regions.");
   h.keys("y");
-  EXPECT_EQ(h.row(25), "This will erase the existing *.REG & *.PNT files.  Are you sure? (Y/N):");
+  EXPECT_EQ(h.row(25),
+            "This will erase the existing *.REG & *.PNT files.  Are you sure? (Y/N):");
   h.keys("n");
   ASSERT_TRUE(atCoordinatesMenu());
   EXPECT_EQ(h.fileBytes("DEMO.REG"), twelve);
