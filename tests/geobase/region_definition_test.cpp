@@ -105,6 +105,31 @@ TEST_F(RegionDefinitionTest, CountsAndPointsOutsideTheMapAreAskedAgain) {
             " 1 " + Pad11 + " 3 \r\n 1 \r\n 3 \r\n 8 \r\n 7 \r\n 6 \r\n");
 }
 
+TEST_F(RegionDefinitionTest, ALongRegionIsEnteredPageByPage) {
+  h.writeFile("DEMO.COO", cooOfLine(20));
+  openCoordinatesMenu();
+  startDefining();
+  h.line("1");
+  h.line("20");
+  for (int p = 1; p <= 18; ++p) {
+    h.line(std::to_string(p));
+  }
+  // Rows 6 to 23 hold the first eighteen answers; the nineteenth question
+  // starts a clean page at row 6, under the count question.
+  EXPECT_EQ(h.row(4), "How many points define this region ? 20");
+  EXPECT_EQ(h.row(6), "     Enter the next sequential point: ?") << h.screenText();
+  EXPECT_EQ(h.row(7), "");
+  h.line("19");
+  h.line("20");
+  h.line("10,0");
+  ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
+  std::string expected = " 1 " + Pad11 + " 20 \r\n 1 \r\n 20 \r\n";
+  for (int p = 1; p <= 20; ++p) {
+    expected += " " + std::to_string(p) + " \r\n";
+  }
+  EXPECT_EQ(h.fileBytes("DEMO.REG"), expected);
+}
+
 TEST_F(RegionDefinitionTest, ABrokenFileIsReportedAndKeptOnNo) {
   const std::string broken = "3 4\r\n1\r\n3\r\n1\r\n2\r\n3\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
   h.writeFile("DEMO.REG", broken);
