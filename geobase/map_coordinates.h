@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geobase/locations.h"
 #include "shell/session.h"
 
 namespace kora {
@@ -46,7 +47,7 @@ std::string coordinateFileText(const MapCoordinates& map);
 // outside 0..MaxMapPoints, or a perimeter count outside 0..N, error 9 (the
 // tables could not hold them); all at `location`.
 MapCoordinates parseCoordinateFile(std::string_view bytes, int location);
-MapCoordinates readCoordinateFile(Session& s, int location);
+MapCoordinates readCoordinateFile(Session& s, int location = loc::ReadCoordinateFile);
 // Writes prefix + ".COO", replacing any file of that name.
 void writeCoordinateFile(Session& s, const MapCoordinates& map, int location);
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "geobase/locations.h"
 #include "shell/session.h"
 
 namespace kora {
@@ -49,7 +50,8 @@ std::string regionFaultMessage(const RegionFault& fault);
 // points, so that no caller ever looks up a point the map does not have.
 // Read failures raise their error; a region fault raises error 9 at
 // `location`.
-RegionTable readRegionFile(Session& s, int pointCount, int location);
+RegionTable readRegionFile(Session& s, int pointCount,
+                           int location = loc::ReadRegionFile);
 
 // As readRegionFile, but a region fault is reported plainly on the bottom
 // line ("  Press any key.") and gives no table: the caller goes back to
