@@ -13,43 +13,33 @@ namespace kora {
 
 namespace {
 
-void showMenuLines(Session& s, std::initializer_list<std::string_view> lines) {
-  locate(s, 5, 1);
-  std::size_t i = 0;
-  for (std::string_view line : lines) {
-    printLine(s, line);
-    if (++i < lines.size()) {
-      printLine(s);
-    }
-  }
-}
-
 void drawGeobaseMenu(Session& s) {
   setAreaColours(s, 15, 2, 2);
   s.state.sectionLabel = "1.0";
   s.state.sectionTitle = "GEOBASE FORMATION";
   drawScreenFrame(s);
-  showMenuLines(s, {
-                       "          1  Prepare Map Data File for KORA",
-                       "          2  Display Coordinates & Define Regions",
-                       "          3  Create/Analyze Regional Variables File",
-                       "          4  Create/Edit Points File",
-                       "          5  Create Network File",
-                   });
+  locate(s, 5, 1);
+  printOptionLines(s, {
+      "          1  Prepare Map Data File for KORA",
+      "          2  Display Coordinates & Define Regions",
+      "          3  Create/Analyze Regional Variables File",
+      "          4  Create/Edit Points File",
+      "          5  Create Network File",
+  });
 }
 
 void drawCoordinatesMenu(Session& s) {
   s.state.sectionLabel = "1.2";
   s.state.sectionTitle = "MAP COORDINATES & REGION DEFINITION";
   drawScreenFrame(s);
-  showMenuLines(s,
-                {
-                    "          1  List Map Coordinates",
-                    "          2  Define Regions",
-                    "          3  List Map Coordinates by Region",
-                    "          4  Create Regional Interaction File",
-                    "          5  Calculate Centroids and Other Spatial Characteristics",
-                });
+  locate(s, 5, 1);
+  printOptionLines(s, {
+      "          1  List Map Coordinates",
+      "          2  Define Regions",
+      "          3  List Map Coordinates by Region",
+      "          4  Create Regional Interaction File",
+      "          5  Calculate Centroids and Other Spatial Characteristics",
+  });
 }
 
 // Loads the coordinate set when none is held. Returns false when the file

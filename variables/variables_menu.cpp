@@ -12,24 +12,17 @@ namespace kora {
 
 namespace {
 
-constexpr std::string_view MenuLines[] = {
-    "          1  Create a New *.VAR File",
-    "          2  Edit an Existing *.VAR File",
-    "          3  Statistical Analysis of Variables",
-};
-
 void drawVariablesMenu(Session& s) {
   setAreaColours(s, 15, 2, 2);
   s.state.sectionLabel = "1.3";
   s.state.sectionTitle = "VARIABLE FILES";
   drawScreenFrame(s);
   locate(s, 5, 1);
-  for (std::size_t i = 0; i < std::size(MenuLines); ++i) {
-    printLine(s, MenuLines[i]);
-    if (i + 1 < std::size(MenuLines)) {
-      printLine(s);
-    }
-  }
+  printOptionLines(s, {
+      "          1  Create a New *.VAR File",
+      "          2  Edit an Existing *.VAR File",
+      "          3  Statistical Analysis of Variables",
+  });
 }
 
 // The option key; false on RETURN. 0 is asked again.
