@@ -27,19 +27,13 @@ void showPointsMenu(Session& s) {
   setSection(s, "1.4", "POINTS FILES");
   drawScreenFrame(s);
   locate(s, 5, 1);
-  constexpr const char* Lines[] = {
+  printOptionLines(s, {
       "          1  Create a New Points File",
       "          2  View or Edit a Points File",
       "          3  Combine Two Points Files in a Single File",
       "          4  Find the Distance Between Two Points",
       "          5  Create a Points Weights File",
-  };
-  for (std::size_t i = 0; i < std::size(Lines); ++i) {
-    printLine(s, Lines[i]);
-    if (i + 1 < std::size(Lines)) {
-      printLine(s);
-    }
-  }
+  });
 }
 
 }  // namespace
