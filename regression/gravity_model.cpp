@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "points_networks/points_file.h"
 #include "regression/observations.h"
 #include "regression/regression_analysis.h"
 #include "regression/regression_dialogue.h"
@@ -128,6 +127,21 @@ std::vector<float> readInteractions(Session& s, const std::string& name, int reg
   return values;
 }
 
+// The centroids file: its first number (a region count, not used: the
+// variable table decides how many regions there are), then the region
+// number (not used), X and Y of each region in turn.
+void readCentroids(Session& s, int regions, std::vector<float>& cx,
+                   std::vector<float>& cy) {
+  DataFileReader in(readDataFile(s, dataFileName(s, "PTC"), loc::GravityCentroidsFile),
+                    loc::GravityCentroidsFile);
+  in.readNumber();
+  for (int r = 1; r <= regions; ++r) {
+    in.readNumber();
+    cx.push_back(in.readReal());
+    cy.push_back(in.readReal());
+  }
+}
+
 void showSkippedPairs(Session& s, int skipped, int pairs) {
   beepAndClearBottomLine(s);
   drawScreenFrame(s);
@@ -165,15 +179,12 @@ void runGravityModel(Session& s) {
 
   beepAndClearBottomLine(s);
   print(s, "Reading data file . . .");
-  const PointSet centroids =
-      readPointsFile(s, dataFileName(s, "PTC"), loc::GravityCentroidsFile);
-  if (centroids.count() < table.regionCount) {
-    raiseError(err::InputPastEnd, loc::GravityCentroidsFile);
-  }
+  std::vector<float> cx, cy;
+  readCentroids(s, table.regionCount, cx, cy);
   const std::vector<float> interactions =
       readInteractions(s, interactionFile, table.regionCount);
   const GravityObservations obs =
-      buildGravityObservations(values, centroids.x, centroids.y, interactions, dependent);
+      buildGravityObservations(values, cx, cy, interactions, dependent);
   if (obs.skippedPairs > 0) {
     showSkippedPairs(s, obs.skippedPairs, static_cast<int>(interactions.size()));
   }

@@ -153,6 +153,20 @@ TEST(GravityModel, QuittingAtTheVariableReadsNoOtherFile) {
   EXPECT_EQ(h.row(1).substr(0, 3), "3.0") << h.screenText();
 }
 
+TEST(GravityModel, TheCentroidsFileCountIsNotUsed) {
+  // The variable table decides the number of regions: a count in the
+  // centroids file that disagrees with it (or with its own entries) changes
+  // nothing.
+  const std::string entries = Centroids.substr(Centroids.find("\r\n") + 2);
+  for (const char* count : {" 2 \r\n", " 9 \r\n", "-1 \r\n"}) {
+    GravityRun run(interactions(), false);
+    Harness& h = run.h;
+    h.writeFile("MAP.PTC", count + entries);
+    run.choose("G");
+    EXPECT_EQ(h.row(18).substr(0, 22), "  Number of Cases = 10") << count << h.screenText();
+  }
+}
+
 TEST(GravityModel, MissingOrShortFilesReachTheTrap) {
   struct {
     const char* what;
