@@ -9,7 +9,6 @@
 #include "regression/regression_analysis.h"
 #include "regression/regression_dialogue.h"
 #include "shell/data_file.h"
-#include "shell/errors.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/rounding.h"

@@ -163,7 +163,8 @@ TEST(GravityModel, TheCentroidsFileCountIsNotUsed) {
     Harness& h = run.h;
     h.writeFile("MAP.PTC", count + entries);
     run.choose("G");
-    EXPECT_EQ(h.row(18).substr(0, 22), "  Number of Cases = 10") << count << h.screenText();
+    EXPECT_EQ(h.row(18).substr(0, 22), "  Number of Cases = 10")
+        << count << h.screenText();
   }
 }
 
