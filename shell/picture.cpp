@@ -70,6 +70,33 @@ std::string overflow(double v) {
   return text += numberForm(v);
 }
 
+// Picture fields round an exact half away from zero, as printed tables
+// always have (4.5 in "#" shows 5, 0.125 in "#.##" shows 0.13). The library
+// conversion rounds exact halves to even, so a magnitude lying exactly
+// halfway at `precision` digits is moved up by one unit in the last place
+// first. Twenty-one more digits show whether a value is exactly halfway: a
+// value that is not lies at least one unit in the last place away, which
+// shows within seventeen digits after the tie digit.
+double halfAwayFromZero(double magnitude, std::chars_format format, int precision) {
+  char buf[420];
+  auto r = std::to_chars(buf, buf + sizeof buf, magnitude, format, precision + 21);
+  if (r.ec != std::errc{}) {
+    return magnitude;
+  }
+  std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
+  s = s.substr(0, s.find('e'));
+  const std::size_t point = s.find('.');
+  if (point == std::string_view::npos) {
+    return magnitude;
+  }
+  std::string_view tail = s.substr(point + 1 + static_cast<std::size_t>(precision));
+  if (tail.empty() || tail[0] != '5' ||
+      tail.find_first_not_of('0', 1) != std::string_view::npos) {
+    return magnitude;
+  }
+  return std::nextafter(magnitude, HUGE_VAL);
+}
+
 std::string fixedNumber(double v, const Field& f) {
   const auto width =
       static_cast<std::size_t>(f.intPositions + (f.point ? 1 + f.decimals : 0));
@@ -78,8 +105,10 @@ std::string fixedNumber(double v, const Field& f) {
   }
   // Every digit of the rounded magnitude: up to 309 before the point.
   std::string digits(320 + static_cast<std::size_t>(f.decimals), '\0');
+  const double magnitude =
+      halfAwayFromZero(std::fabs(v), std::chars_format::fixed, f.decimals);
   const char* end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                  std::fabs(v), std::chars_format::fixed, f.decimals)
+                                  magnitude, std::chars_format::fixed, f.decimals)
                         .ptr;
   digits.resize(static_cast<std::size_t>(end - digits.data()));
   const bool negative = v < 0 && digits.find_first_not_of("0.") != std::string::npos;
@@ -130,7 +159,9 @@ std::string exponentNumber(double v, const Field& f) {
     return overflow(v);
   }
   char buf[64];
-  const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v),
+  const double magnitude =
+      halfAwayFromZero(std::fabs(v), std::chars_format::scientific, significant - 1);
+  const char* end = std::to_chars(buf, buf + sizeof buf, magnitude,
                                   std::chars_format::scientific, significant - 1)
                         .ptr;
   // buf: "d.ddde+XX" (no point when only one digit).

@@ -35,8 +35,8 @@ class PictureValue {
 //
 //  "#"     a digit position of a number field; "." followed by "#" is the
 //          field's decimal point. The number is rounded to the digits after
-//          the point (exact halves to even, like every rounding in the
-//          program) and right-aligned; a number below 1 shows "0" before
+//          the point (an exact half away from zero, as printed tables
+//          always round: 4.5 in "#" shows 5) and right-aligned; a number below 1 shows "0" before
 //          the point when there is a position for it ("0.50"), a negative
 //          number needs one position for its "-", and a number that rounds
 //          to zero shows no "-". "###.##" with 3.14159 gives "  3.14".

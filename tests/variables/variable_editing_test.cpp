@@ -33,8 +33,8 @@ TEST(VariableEditing, ChangedValuesAreWholeNumbersAndOthersKeepTheirValue) {
   EXPECT_EQ(h.row(5), "         Value of");
   EXPECT_EQ(h.row(6), "Region   AREA");
   EXPECT_EQ(h.row(7), "--------------------------");
-  // Shown rounded to whole numbers, halves to even.
-  EXPECT_EQ(h.row(8), "   1         4");
+  // Shown rounded to whole numbers, as every table rounds: 4.5 shows 5.
+  EXPECT_EQ(h.row(8), "   1         5");
   EXPECT_EQ(h.row(9), "   2         4");
   EXPECT_EQ(h.row(10), "   3         1");
   EXPECT_EQ(h.row(25), "Select the number of a region to change (0 to quit): ?");
