@@ -41,7 +41,11 @@ MapCoordinates parseCoordinateFile(std::string_view bytes, int location) {
     map.y[i] = in.readReal();
   }
   map.scaleFactor = in.readReal();
-  map.scaleUnit = in.readText();
+  // The unit is typed freely and may be empty; the writer then leaves
+  // nothing after the factor, and the file must still read back.
+  if (!in.atEnd()) {
+    map.scaleUnit = in.readText();
+  }
   map.pointCount = n;
   map.perimeterCount = p;
   return map;

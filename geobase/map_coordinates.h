@@ -42,7 +42,8 @@ struct MapCoordinates {
 std::string coordinateFileText(const MapCoordinates& map);
 
 // Reads the bytes of a coordinate file into a set (tables 0..N). A file
-// that ends early is error 62; a label or count beyond 16 bits or a
+// that ends early is error 62 (an empty scale unit after the factor is
+// no item short: the unit is then ""); a label or count beyond 16 bits or a
 // coordinate beyond the single-precision range error 6; a point count
 // outside 0..MaxMapPoints, or a perimeter count outside 0..N, error 9 (the
 // tables could not hold them); all at `location`.

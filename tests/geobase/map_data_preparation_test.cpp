@@ -147,5 +147,22 @@ TEST_F(GeobaseTest, TheCoordinatesMenuReadsTheNewlyConvertedFile) {
   EXPECT_EQ(h.row(9), "         3         6.00        6.00");
 }
 
+// No unit typed: the factor line ends after the factor, and the file must
+// still be readable by the coordinates menu and the options after it.
+TEST_F(GeobaseTest, AnEmptyScaleUnitStillGivesAReadableCoordinateFile) {
+  h.writeFile("DEMO.DAT", "1 0 0\r\n2 4 0\r\n3 4 3\r\n");
+  firstOption("1");
+  h.keys("y");
+  h.line("3");
+  h.line("");
+  h.line("2");
+  ASSERT_TRUE(atGeobaseMenu()) << h.screenText();
+  EXPECT_TRUE(h.fileBytes("DEMO.COO").ends_with(" 2 " + Pad11 + "\r\n"));
+  h.keys("2");
+  ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
+  h.keys("1");
+  EXPECT_EQ(h.row(9), "         3         4.00        3.00") << h.screenText();
+}
+
 }  // namespace
 }  // namespace kora::test
