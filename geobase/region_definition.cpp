@@ -150,10 +150,14 @@ DefinedRegion askRegion(Session& s, int r, int pointCount) {
       askInRange(s, "How many points define this region ", 0, pointCount);
   printLine(s);
   region.points.reserve(static_cast<std::size_t>(n));
-  const std::int16_t first =
-      askInRange(s, "     Enter a starting point for the region: ", 1, pointCount);
+  // The starting point is asked even for a region of no points; it is then
+  // not kept, so it is not tested either (a map of no points has none that
+  // could pass).
   if (n >= 1) {
-    region.points.push_back(first);
+    region.points.push_back(
+        askInRange(s, "     Enter a starting point for the region: ", 1, pointCount));
+  } else {
+    readLine(s, "     Enter a starting point for the region: ");
   }
   for (int j = 2; j <= n; ++j) {
     clearWhenAtRow24(s);

@@ -62,6 +62,23 @@ TEST_F(RegionDefinitionTest, WithoutARegionFileAsksAtOnceAndWritesBothFiles) {
   EXPECT_FALSE(h.fileExists("DEMO.$$$"));
 }
 
+// A region of no points still asks for its starting point, which is not
+// kept: even a hand-made map of no points lets the user answer it.
+TEST_F(RegionDefinitionTest, ARegionOfNoPointsTakesAnyStartingPoint) {
+  h.writeFile("DEMO.COO", " 0 " + Pad11 + " 0 \r\n 1 " + Pad11 + "km\r\n");
+  openCoordinatesMenu();
+  startDefining();
+  h.line("1");
+  h.line("0");
+  EXPECT_EQ(h.row(6), "     Enter a starting point for the region: ?");
+  h.line("5");
+  EXPECT_EQ(h.row(7), "Enter the coordinates (X,Y) of a point near the centre: ?")
+      << h.screenText();
+  h.line("1,1");
+  ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
+  EXPECT_EQ(h.fileBytes("DEMO.REG"), " 1 " + Pad11 + " 0 \r\n 1 \r\n 0 \r\n");
+}
+
 TEST_F(RegionDefinitionTest, LeftoversOfAnEarlierRunAreNotTakenIn) {
   // A scratch file from a run that was broken off, and the centre points
   // of an older definition, with no region file.
