@@ -74,11 +74,14 @@ void showIntroduction(Session& s) {
   print(s, "perimeter, area and centroids.");
 }
 
-void pageWhenAtRow24(Session& s) {
+// True when a new page was started.
+bool pageWhenAtRow24(Session& s) {
   if (s.screen().cursorRow() >= 24) {
     askPrintScreen(s);
     clearRows(s, 8, 24);
+    return true;
   }
+  return false;
 }
 
 void showTable(Session& s, const SpatialCharacteristics& c) {
@@ -100,10 +103,9 @@ void showTable(Session& s, const SpatialCharacteristics& c) {
     pageWhenAtRow24(s);
     showRow(static_cast<std::size_t>(r), numberForm(r));
   }
-  // One blank line before the whole map, except at the top of a page: a
-  // line end on row 24 would scroll the headings away.
-  pageWhenAtRow24(s);
-  if (s.screen().cursorRow() > 8) {
+  // One blank line before the whole map, except at the top of a new page:
+  // a line end on row 24 would scroll the headings away.
+  if (!pageWhenAtRow24(s)) {
     printLine(s);
   }
   pageWhenAtRow24(s);

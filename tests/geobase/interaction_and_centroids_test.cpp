@@ -209,6 +209,17 @@ TEST_F(CentroidsTest, ARegionWithoutAreaShowsNoCentroidAndIsNotSaved) {
   EXPECT_FALSE(h.fileExists("DEMO.PTC"));
 }
 
+// A region file of no regions: the blank line still stands before the
+// whole map's row.
+TEST_F(CentroidsTest, WithoutRegionsTheTotalFollowsOneBlankLine) {
+  h.writeFile("DEMO.REG", "0 0\r\n");
+  startCentroids();
+  ASSERT_EQ(h.row(25), PrintQuestion) << h.screenText();
+  EXPECT_EQ(h.row(8), "");
+  EXPECT_EQ(h.row(9),
+            "  Total    14.00   14000.00     12.00 % 12000000       2.00      1.50");
+}
+
 TEST_F(CentroidsTest, TheTablePagesAtSixteenRows) {
   for (int regions : {17, 16}) {
     Harness run(geobaseOnly());
