@@ -3,6 +3,7 @@
 #include "geobase/interaction_file.h"
 #include "geobase/locations.h"
 #include "geobase/region_file.h"
+#include "platform/numbered_error.h"
 #include "shell/file_naming.h"
 #include "shell/line_fields.h"
 #include "shell/number_form.h"
@@ -26,6 +27,23 @@ void showIntroduction(Session& s) {
   printLine(s);
 }
 
+// One value. A value beyond the 32-bit reals is asked again with a tone at
+// the same row: raised here it would end the run on the program-wide trap,
+// or start the dialogue again, losing every value typed so far.
+float askInteraction(Session& s, int i, int j) {
+  const int row = s.screen().cursorRow();
+  for (;;) {
+    print(s, "Enter the interaction between Regions" + numberForm(i) + "and" +
+                 numberForm(j) + ":  ");
+    try {
+      return toReal(parseNumbers(readLine(s, ""), 1)[0], loc::ReadInteraction);
+    } catch (const NumberedError&) {
+      sound(s);
+      clearRows(s, row, row);
+    }
+  }
+}
+
 // T(i, j) for j < i as typed, row by row; the diagonal is 1.
 InteractionTable askInteractions(Session& s, int regions) {
   InteractionTable table;
@@ -34,10 +52,7 @@ InteractionTable askInteractions(Session& s, int regions) {
       if (s.screen().cursorRow() >= 24) {
         clearRows(s, 4, 24);
       }
-      print(s, "Enter the interaction between Regions" + numberForm(i) + "and" +
-                   numberForm(j) + ":  ");
-      table.lower.push_back(
-          toReal(parseNumbers(readLine(s, ""), 1)[0], loc::ReadInteraction));
+      table.lower.push_back(askInteraction(s, i, j));
     }
     table.lower.push_back(1.0f);
   }

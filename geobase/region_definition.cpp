@@ -165,11 +165,22 @@ DefinedRegion askRegion(Session& s, int r, int pointCount) {
         askInRange(s, "     Enter the next sequential point: ", 1, pointCount));
   }
   clearWhenAtRow24(s);
-  print(s, "Enter the coordinates (X,Y) of a point near the centre: ");
-  const std::vector<double> centre = parseNumbers(readLine(s, ""), 2);
-  region.centreX = toReal(centre[0], loc::ReadCentrePoint);
-  region.centreY = toReal(centre[1], loc::ReadCentrePoint);
-  return region;
+  // A coordinate beyond the 32-bit reals is asked again with a tone: raised
+  // here it would end the run on the program-wide trap, with the centre
+  // points of the regions before it already appended and no region file.
+  const int row = s.screen().cursorRow();
+  for (;;) {
+    print(s, "Enter the coordinates (X,Y) of a point near the centre: ");
+    const std::vector<double> centre = parseNumbers(readLine(s, ""), 2);
+    try {
+      region.centreX = toReal(centre[0], loc::ReadCentrePoint);
+      region.centreY = toReal(centre[1], loc::ReadCentrePoint);
+      return region;
+    } catch (const NumberedError&) {
+      sound(s);
+      clearRows(s, row, row);
+    }
+  }
 }
 
 // The region's record in the scratch file and its line in the centre-point

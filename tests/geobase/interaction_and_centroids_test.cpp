@@ -55,6 +55,24 @@ TEST_F(GeobaseTest, InteractionsForThreeRegionsInFileOrder) {
   }
 }
 
+// A value beyond the single-precision reals: a tone and the question again
+// on its row, not the end of the run.
+TEST_F(GeobaseTest, AnInteractionBeyondTheRealsIsAskedAgain) {
+  h.writeFile("DEMO.COO", cooOfLine(3));
+  h.writeFile("DEMO.REG", sameRegions(2, {1, 2, 3}));
+  openCoordinatesMenu();
+  h.keys("4y1");
+  const int beeps = h.beeps();
+  h.line("1E39");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(h.row(4), "Enter the interaction between Regions 2 and 1 :  ?")
+      << h.screenText();
+  EXPECT_EQ(h.row(5), "");
+  h.line("3");
+  ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
+  EXPECT_EQ(h.fileBytes("DEMO.IC1"), " 1 \r\n 3 \r\n 1 \r\n");
+}
+
 TEST_F(GeobaseTest, OneRegionAsksNothingAndManyArePaged) {
   h.writeFile("DEMO.COO", cooOfLine(3));
   h.writeFile("DEMO.REG", sameRegions(1, {1, 2, 3}));

@@ -62,6 +62,27 @@ TEST_F(RegionDefinitionTest, WithoutARegionFileAsksAtOnceAndWritesBothFiles) {
   EXPECT_FALSE(h.fileExists("DEMO.$$$"));
 }
 
+// A centre coordinate beyond the single-precision reals: a tone and the
+// question again on its row, not the end of the run.
+TEST_F(RegionDefinitionTest, ACentreBeyondTheRealsIsAskedAgain) {
+  openCoordinatesMenu();
+  startDefining();
+  h.line("1");
+  h.line("3");
+  for (const char* p : {"1", "2", "3"}) {
+    h.line(p);
+  }
+  const int beeps = h.beeps();
+  h.line("1E39,2");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(h.row(9), "Enter the coordinates (X,Y) of a point near the centre: ?")
+      << h.screenText();
+  EXPECT_EQ(h.row(10), "");
+  h.line("1,2");
+  ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
+  EXPECT_EQ(h.fileBytes("DEMO.PNT"), " 1 " + Pad11 + " 2 \r\n");
+}
+
 // A region of no points still asks for its starting point, which is not
 // kept: even a hand-made map of no points lets the user answer it.
 TEST_F(RegionDefinitionTest, ARegionOfNoPointsTakesAnyStartingPoint) {
