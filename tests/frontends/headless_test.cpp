@@ -34,8 +34,8 @@ struct KoraRun {
 // standard output.
 KoraRun runKora(const std::string& script, const std::string& args) {
   const char* binDir = std::getenv("KORA_BINARY_DIR");
-  std::filesystem::path bin = binDir != nullptr ? std::filesystem::path(binDir) / "app" / "kora"
-                                                : std::filesystem::path("kora");
+  std::filesystem::path bin =
+      std::filesystem::path(binDir != nullptr ? binDir : KORA_BUILD_DIR) / "app" / "kora";
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("kora-trace-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
