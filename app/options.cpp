@@ -48,15 +48,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--mono") {
       o.mono = true;
     } else if (a == "--drive") {
-      std::string spec;
-      if (!value(spec)) return std::nullopt;
-      if (spec.size() < 3 || spec[1] != '=' ||
-          !std::isalpha(static_cast<unsigned char>(spec[0]))) {
-        error = "--drive wants L=DIR, not \"" + spec + "\"";
+      std::string mapping;
+      if (!value(mapping)) return std::nullopt;
+      if (mapping.size() < 3 || mapping[1] != '=' ||
+          !std::isalpha(static_cast<unsigned char>(mapping[0]))) {
+        error = "--drive wants L=DIR, not \"" + mapping + "\"";
         return std::nullopt;
       }
-      o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0]))),
-                            spec.substr(2));
+      o.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(mapping[0]))),
+                            mapping.substr(2));
     } else if (a == "--printer") {
       if (!value(o.printer)) return std::nullopt;
     } else if (a == "--help" || a == "-h") {
