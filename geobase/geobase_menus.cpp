@@ -58,7 +58,7 @@ bool loadCoordinates(Session& s, GeobaseState& state) {
     if (s.state.errorHandlerInForce != ErrorHandler::GeobaseFileErrors) {
       throw;
     }
-    promptKey(s, geobaseErrorMessage(s.state, e) + "  Press any key.");
+    showGeobaseFileError(s, e);
     s.state.defaultStem.clear();
     s.state.dataFilePrefix.clear();
     return false;

@@ -60,8 +60,12 @@ const ContinuePlace* findPlace(const Session& s, const std::string& label) {
 
 }  // namespace
 
-Dialogue reportGeobaseFileError(Session& s, const NumberedError& e) {
+void showGeobaseFileError(Session& s, const NumberedError& e) {
   promptKey(s, geobaseErrorMessage(s.state, e) + "  Press any key.");
+}
+
+Dialogue reportGeobaseFileError(Session& s, const NumberedError& e) {
+  showGeobaseFileError(s, e);
   if (const ContinuePlace* place = findPlace(s, s.state.sectionLabel)) {
     return place->resume;
   }

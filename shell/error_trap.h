@@ -17,6 +17,11 @@ Dialogue reportGeobaseFileError(Session& s, const NumberedError& e);
 // "  Press any key.").
 std::string geobaseErrorMessage(const RunState& state, const NumberedError& e);
 
+// Step 2 of the geobase handler alone: the message and "  Press any key."
+// on the bottom line, and the key. For a dialogue that reports a file error
+// itself and decides on its own where to go on.
+void showGeobaseFileError(Session& s, const NumberedError& e);
+
 // Hands a raised error to the handler in force. Returns the dialogue the
 // run continues with; the trap does not return.
 Dialogue handleRaisedError(Session& s, const NumberedError& e);
