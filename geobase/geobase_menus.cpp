@@ -14,7 +14,7 @@ namespace kora {
 namespace {
 
 void drawGeobaseMenu(Session& s) {
-  setAreaColours(s, 15, 2, 2);
+  setAreaColours(s, Area::Geobase);
   s.state.sectionLabel = "1.0";
   s.state.sectionTitle = "GEOBASE FORMATION";
   drawScreenFrame(s);

@@ -15,9 +15,6 @@ namespace kora {
 
 namespace {
 
-// The geobase area's colours, set on entry (no change on a mono display).
-void setGeobaseColours(Session& s) { setAreaColours(s, 15, 2, 2); }
-
 void setSection(Session& s, const char* label, const char* title) {
   s.state.sectionLabel = label;
   s.state.sectionTitle = title;
@@ -39,7 +36,7 @@ void showPointsMenu(Session& s) {
 }  // namespace
 
 void runPointsMenu(Session& s) {
-  setGeobaseColours(s);
+  setAreaColours(s, Area::Geobase);
   for (;;) {
     showPointsMenu(s);
     s.state.optionLimit = 5;

@@ -8,7 +8,7 @@
 namespace kora {
 
 void runAnalysisMenu(Session& s) {
-  setAreaColours(s, 15, 5, 5);
+  setAreaColours(s, Area::Analysis);
   for (;;) {
     s.state.sectionLabel = "3.0";
     s.state.sectionTitle = "LINEAR REGRESSION & GRAVITY MODEL";

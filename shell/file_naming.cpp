@@ -83,10 +83,49 @@ void listFilesOfKind(Session& s, std::string_view pattern) {
   screen.newLine();
 }
 
+bool isFileNameKey(const Key& key) {
+  if (key.size() != 1) {
+    return false;
+  }
+  const auto c = static_cast<unsigned char>(key[0]);
+  if (c >= 128) {
+    return true;
+  }
+  if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+    return true;
+  }
+  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) !=
+         std::string_view::npos;
+}
+
 std::string pickExtensionCharacter(Session& s, std::string_view prompt,
                                    std::string_view fixed) {
-  const Key& key = promptKey(s, prompt);
-  return s.state.dataFilePrefix + "." + std::string(fixed) + key;
+  for (;;) {
+    const Key& key = promptKey(s, prompt);
+    if (isFileNameKey(key)) {
+      return s.state.dataFilePrefix + "." + std::string(fixed) + key;
+    }
+  }
+}
+
+std::string chooseExistingFile(Session& s, std::string_view prompt,
+                               std::string_view fixed, int location) {
+  FileStore::Listing listing;
+  try {
+    listing = s.machine.files.list(s.state.dataFilePrefix + "." + std::string(fixed) + "?");
+  } catch (const NumberedError& e) {
+    raiseError(e.number, location);
+  }
+  if (listing.entries.empty()) {
+    raiseError(err::FileNotFound, location);
+  }
+  for (;;) {
+    std::string name = pickExtensionCharacter(s, prompt, fixed);
+    if (dataFileExists(s, name)) {
+      return name;
+    }
+    promptKey(s, "There is no file " + name + ".  Press any key.");
+  }
 }
 
 std::string readDataFile(Session& s, const std::string& name, int location) {

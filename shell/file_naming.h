@@ -23,9 +23,22 @@ std::string dataFileName(const Session& s, std::string_view extension);
 // then the free space of the drive. No match writes only the line break.
 void listFilesOfKind(Session& s, std::string_view pattern);
 
-// Reads one key at `prompt`: dataFilePrefix + "." + fixed + the key.
+// Whether a key can stand as a character of a file name: letters, digits,
+// the punctuation DOS names allow, and the characters beyond ASCII.
+bool isFileNameKey(const Key& key);
+
+// Reads one key at `prompt`: dataFilePrefix + "." + fixed + the key. A key
+// that cannot stand in a file name is refused with the tone and the
+// question asked again, so no answer typed afterwards is lost to it.
 std::string pickExtensionCharacter(Session& s, std::string_view prompt,
                                    std::string_view fixed);
+
+// pickExtensionCharacter for a file that must exist. A character that
+// names no file is said on the bottom line and asked again; when the kind
+// has no file at all, error 53 is raised at `location` straight away (the
+// handler in force reports it and returns to the menu).
+std::string chooseExistingFile(Session& s, std::string_view prompt,
+                               std::string_view fixed, int location);
 
 // Whole-file access under the data-file rules. A failure raises its error
 // number with `location`.

@@ -86,7 +86,7 @@ void endProgram(Session& s, int status) {
   for (int i = 0; i < 4; ++i) {
     printLine(s);
   }
-  setAreaColours(s, 7, 0, 0);
+  setAreaColours(s, Area::Farewell);
   throw ProgramEnded{status};
 }
 

@@ -38,11 +38,28 @@ void printAt(Session& s, int row, int col, std::string_view text) {
 
 void locate(Session& s, int row, int col) { s.screen().locate(row, col); }
 
-void setAreaColours(Session& s, int fg, int bg, int border) {
-  if (s.state.graphicsAvailable) {
-    s.screen().setColours(fg, bg);
-    s.screen().setBorder(border);
+void setAreaColours(Session& s, Area area) {
+  if (!s.state.graphicsAvailable) {
+    return;
   }
+  struct Colours {
+    int fg, bg, border;  // border -1: unchanged
+  };
+  static constexpr Colours table[] = {
+      {15, 1, 1}, {15, 2, 2}, {15, 4, 4}, {15, 5, 5},
+      {15, 3, 3}, {0, 7, -1}, {15, 6, 6}, {7, 0, 0},
+  };
+  const Colours& c = table[static_cast<int>(area)];
+  s.screen().setColours(c.fg, c.bg);
+  if (c.border >= 0) {
+    s.screen().setBorder(c.border);
+  }
+}
+
+void openScreen(Session& s, std::string_view label, std::string_view title) {
+  s.state.sectionLabel = std::string(label);
+  s.state.sectionTitle = std::string(title);
+  drawScreenFrame(s);
 }
 
 void sound(Session& s) {

@@ -21,9 +21,23 @@ void print(Session& s, std::string_view text);
 void printLine(Session& s, std::string_view text = {});
 void printAt(Session& s, int row, int col, std::string_view text);
 void locate(Session& s, int row, int col);
-// Sets the console colours of an area; nothing changes on a monochrome
-// display.
-void setAreaColours(Session& s, int fg, int bg, int border);
+// The areas of the program, each with its console colours.
+enum class Area {
+  Welcome,   // 15 on 1, border 1
+  Geobase,   // 15 on 2, border 2: the geobase menus and all their screens
+  Search,    // 15 on 4, border 4
+  Analysis,  // 15 on 5, border 5: regression and gravity model
+  Location,  // 15 on 3, border 3
+  Mapping,   // 0 on 7, border unchanged
+  Manual,    // 15 on 6, border 6
+  Farewell,  // 7 on 0, border 0
+};
+// Sets the console colours of an area on entry; nothing changes on a
+// monochrome display.
+void setAreaColours(Session& s, Area area);
+
+// Opens a screen: the section label and title, then the frame.
+void openScreen(Session& s, std::string_view label, std::string_view title);
 void sound(Session& s);
 
 // Menu option lines from the cursor, each followed by one blank line
@@ -55,7 +69,8 @@ std::string readLine(Session& s, std::string_view prompt);
 // readLine for `count` numbers (items not typed and non-numbers give 0).
 std::vector<double> readNumbers(Session& s, std::string_view prompt, int count);
 
-// The yes/no question patterns.
+// The yes/no question patterns. A question whose yes replaces or deletes
+// data is always askStrict, so a stray key never decides it.
 bool askYesOnly(Session& s, std::string_view prompt);  // Y or y means yes
 bool askNoOnly(Session& s, std::string_view prompt);   // N or n means no
 bool askStrict(Session& s, std::string_view prompt);   // asks until Y/y/N/n

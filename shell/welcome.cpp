@@ -9,7 +9,7 @@ namespace {
 
 inline constexpr int PauseStepMs = 50;
 
-void setWelcomeColours(Session& s) { setAreaColours(s, 15, 1, 1); }
+void setWelcomeColours(Session& s) { setAreaColours(s, Area::Welcome); }
 
 // The emblem: a map pin over a compass cross, in full blocks, 21 rows high
 // and centred on column 40 (every row has odd width).

@@ -13,7 +13,7 @@ namespace kora {
 namespace {
 
 void drawVariablesMenu(Session& s) {
-  setAreaColours(s, 15, 2, 2);
+  setAreaColours(s, Area::Geobase);
   s.state.sectionLabel = "1.3";
   s.state.sectionTitle = "VARIABLE FILES";
   drawScreenFrame(s);

@@ -77,18 +77,21 @@ TEST(PointsWiring, AFileEndingTooEarlyIsReportedAndWritesNothing) {
   EXPECT_EQ(h.fileBytes("DEMO.PT1"), "3\r\n1,1,1\r\n2,2,2\r\n");
 }
 
-TEST(PointsWiring, AnExtensionKeyTheFileSystemRejectsSavesNothing) {
-  for (const char* key : {"{RET}", "{F1}", "?"}) {
+TEST(PointsWiring, AnExtensionKeyNoFileNameCanHoldIsRefusedBeforeSaving) {
+  for (const char* key : {"{RET}", "{F1}", "?", " ", "*"}) {
     Harness h;
     reachPointsMenu(h);
-    h.session().state.errorHandlerInForce = ErrorHandler::GeobaseFileErrors;
     h.keys("1");
     h.line("1");
     h.line("2,3");
     h.keys("yy");
+    const int beeps = h.beeps();
     h.keys(key);
-    EXPECT_EQ(h.row(25), "Not a legitimate filename.  Press any key.") << key;
+    EXPECT_EQ(h.beeps(), beeps + 1) << key;
+    EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:") << key;
     EXPECT_TRUE(std::filesystem::is_empty(h.dir())) << key;
+    h.keys("7");
+    EXPECT_TRUE(std::filesystem::exists(h.dir() / "DEMO.PT7")) << key;
   }
 }
 

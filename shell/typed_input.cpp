@@ -1,0 +1,129 @@
+#include "shell/typed_input.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "shell/number_form.h"
+#include "shell/rounding.h"
+#include "shell/screen_ops.h"
+
+namespace kora {
+
+namespace {
+
+bool isSeparatorSpace(char c) { return c == ' ' || c == '\t'; }
+
+bool fitsReal(double v) {
+  return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
+// Reads one line at the prompt, asking again (tone, the answer's rows
+// blanked, the prompt on the same row) until `accept` takes it.
+template <typename Accept>
+void askUntilAccepted(Session& s, std::string_view prompt, Accept accept) {
+  Screen& screen = s.screen();
+  for (;;) {
+    const int before = screen.cursorRow();
+    const int beforeCol = screen.cursorCol();
+    const std::string line = readLine(s, prompt);
+    if (accept(line)) {
+      return;
+    }
+    sound(s);
+    const int after = screen.cursorRow();
+    if (before == BottomRow) {
+      clearRows(s, BottomRow, BottomRow);
+      locate(s, BottomRow, beforeCol);
+      continue;
+    }
+    // The line end after the answer scrolled the screen when the prompt
+    // stood on the last body row; the prompt then stands one row higher.
+    const int first = after > before ? before : after - 1;
+    clearRows(s, first, after);
+    locate(s, first, beforeCol);
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<float>> parseTypedReals(std::string_view line, int count) {
+  std::vector<float> values;
+  std::size_t pos = 0;
+  const std::size_t n = line.size();
+  for (;;) {
+    while (pos < n && isSeparatorSpace(line[pos])) {
+      ++pos;
+    }
+    if (pos >= n) {
+      break;
+    }
+    if (line[pos] == ',') {
+      values.push_back(0.0f);  // an empty field between commas reads 0
+      ++pos;
+      continue;
+    }
+    double v = 0;
+    const std::size_t length = scanNumber(line.substr(pos), v);
+    if (length == 0 || !fitsReal(v)) {
+      return std::nullopt;
+    }
+    pos += length;
+    while (pos < n && isSeparatorSpace(line[pos])) {
+      ++pos;
+    }
+    if (pos < n && line[pos] != ',' && length > 0 &&
+        !isSeparatorSpace(line[pos - 1])) {
+      return std::nullopt;  // letters straight after a number: "12abc"
+    }
+    if (pos < n && line[pos] == ',') {
+      ++pos;
+    }
+    values.push_back(static_cast<float>(v));
+  }
+  values.resize(static_cast<std::size_t>(count), 0.0f);
+  return values;
+}
+
+TypedReals askReals(Session& s, std::string_view prompt, int count) {
+  TypedReals answer;
+  askUntilAccepted(s, prompt, [&](const std::string& line) {
+    auto values = parseTypedReals(line, count);
+    if (!values) {
+      return false;
+    }
+    answer.returnAlone = line.find_first_not_of(" \t") == std::string::npos;
+    answer.values = std::move(*values);
+    return true;
+  });
+  return answer;
+}
+
+float askReal(Session& s, std::string_view prompt) {
+  return askReals(s, prompt, 1).values[0];
+}
+
+std::optional<std::int16_t> askCount(Session& s, std::string_view prompt,
+                                     CountRange range) {
+  std::optional<std::int16_t> answer;
+  askUntilAccepted(s, prompt, [&](const std::string& line) {
+    auto values = parseTypedReals(line, 1);
+    if (!values) {
+      return false;
+    }
+    if (line.find_first_not_of(" \t") == std::string::npos) {
+      answer.reset();
+      return true;
+    }
+    const double v = (*values)[0];
+    const double whole = roundHalfEven(v);
+    if ((range.wholeOnly && whole != v) || whole < range.first || whole > range.last) {
+      return false;
+    }
+    answer = static_cast<std::int16_t>(whole);
+    return true;
+  });
+  return answer;
+}
+
+}  // namespace kora
