@@ -48,14 +48,17 @@ void drawCoordinatesMenu(Session& s) {
 // so the user is taken back to the geobase menu instead, with the drive and
 // stem to be asked again there (a mistyped stem is the usual cause).
 bool loadCoordinates(Session& s, GeobaseState& state) {
-  if (state.coordinates.held()) {
+  if (state.coordinates.held() && state.prefix == s.state.dataFilePrefix) {
     return true;
   }
+  state.coordinates.discard();
   try {
     state.coordinates = readCoordinateFile(s, loc::ReadCoordinateFile);
+    state.prefix = s.state.dataFilePrefix;
   } catch (const NumberedError& e) {
     state.coordinates.discard();
-    if (s.state.errorHandlerInForce != ErrorHandler::GeobaseFileErrors) {
+    if (s.state.errorHandlerInForce != ErrorHandler::GeobaseFileErrors &&
+        !err::isFileError(e.number)) {
       throw;
     }
     showGeobaseFileError(s, e);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "geobase/map_coordinates.h"
 #include "shell/session.h"
 
@@ -9,6 +11,9 @@ namespace kora {
 // of the coordinates and regions menu, held across its options.
 struct GeobaseState {
   MapCoordinates coordinates;
+  // The data-file prefix the held set was read under: a set held for one
+  // map is never shown or used under another map's name.
+  std::string prefix;
 };
 
 // The geobase menu (section "1.0"): its keys run s.geobaseMenuEntries[1..5];

@@ -16,6 +16,13 @@ inline constexpr int BadFileName = 64;      // a name the file system rejects
 inline constexpr int WriteProtected = 70;   // no write permission, read-only
 inline constexpr int DeviceIo = 57;         // any other failure of the file system
 inline constexpr int Internal = 51;         // an exception that carries no number
+
+// The failures of the file system (52 to 76: the five above, DeviceIo and
+// the other codes of that block). They are always reported in plain words by
+// the geobase file-error handler, whichever handler is in force.
+constexpr bool isFileError(int number) {
+  return number >= 52 && number <= 76;
+}
 }  // namespace err
 
 // A numbered error on its way to the handler in force. It deliberately does

@@ -80,7 +80,10 @@ Dialogue reportGeobaseFileError(Session& s, const NumberedError& e) {
 }
 
 Dialogue handleRaisedError(Session& s, const NumberedError& e) {
-  if (s.state.errorHandlerInForce == ErrorHandler::ProgramWideTrap) {
+  // A file that is missing, misnamed or unreadable is a user's slip, not a
+  // fault of the program: it never ends the run.
+  if (s.state.errorHandlerInForce == ErrorHandler::ProgramWideTrap &&
+      !err::isFileError(e.number)) {
     technicalProblemTrap(s, e);
   }
   return reportGeobaseFileError(s, e);

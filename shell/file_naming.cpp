@@ -9,11 +9,14 @@ namespace kora {
 void askDriveAndStem(Session& s) {
   const Key& drive = promptKey(s, "Enter the drive where your data files are located: ");
   s.state.defaultDrive = drive + ":";
+  // A stem with a full stop, and an empty one (RETURN alone), are asked
+  // again: an empty stem would name files such as "A:.COO".
   std::string stem;
   do {
     beepAndClearBottomLine(s);
     stem = readLine(s, "Enter the default path/filename (no extension): ");
-  } while (stem.find('.') != std::string::npos);
+  } while (stem.find('.') != std::string::npos ||
+           stem.find_first_not_of(' ') == std::string::npos);
   s.state.defaultStem = stem;
   s.state.dataFilePrefix = s.state.defaultDrive + s.state.defaultStem;
 }

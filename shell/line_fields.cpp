@@ -72,7 +72,18 @@ double FieldCursor::number() {
     endItem();
     return value;
   }
-  fieldText();
+  // Not a number: a quoted text is one item; otherwise the item ends at
+  // the next space as well, since numbers may be separated by spaces alone
+  // ("abc 0 0" holds three numbers: 0, 0 and 0).
+  if (pos_ < text_.size() && text_[pos_] == '"') {
+    fieldText();
+    return 0;
+  }
+  while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_]) &&
+         !isSpace(text_[pos_])) {
+    ++pos_;
+  }
+  endItem();
   return 0;
 }
 

@@ -18,8 +18,9 @@ namespace kora {
 //    "12abc,5" the letters are not skipped: the next numeric item starts at
 //    "abc", reads 0 and consumes through its comma, and a third item reads 5.
 //    Likewise "1 2" holds two numbers.
-//  - Where no number starts, the field there (quoted or not, as for a text
-//    item) reads as 0 and is consumed with its separator. An empty field
+//  - Where no number starts, the item there reads as 0 and is consumed with
+//    its separator: a quoted text whole, anything else up to the next
+//    space, comma or line end ("abc 0 0" holds three numbers). An empty field
 //    (",," or a line end straight away) is such a field: "1\r\n\r\n" holds
 //    two numbers, 1 and 0.
 //  - A text item in double quotes is the text between them, commas

@@ -92,11 +92,12 @@ TEST_F(GeobaseTest, TheSetIsHeldUntilThePointsOrNetworksMenuIsEntered) {
   EXPECT_EQ(visits, 2);
 }
 
-TEST_F(GeobaseTest, AMissingCoordinateFileUnderTheTrapEndsTheProgram) {
+TEST_F(GeobaseTest, AMissingCoordinateFileUnderTheTrapIsReportedAndTheRunGoesOn) {
   openCoordinatesMenu();
-  ASSERT_TRUE(h.ended());
-  EXPECT_EQ(h.exitStatus(), 1);
-  EXPECT_EQ(h.row(14), "ERROR NUMBER  53 IN LINE 2101");
+  ASSERT_FALSE(h.ended()) << h.screenText();
+  EXPECT_EQ(h.row(25), "Specified file(s) not found on drive A:.  Press any key.");
+  h.keys(" ");
+  EXPECT_TRUE(atGeobaseMenu()) << h.screenText();
 }
 
 TEST_F(GeobaseTest, AMissingCoordinateFileLeadsBackToTheGeobaseMenu) {

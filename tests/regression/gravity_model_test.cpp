@@ -168,21 +168,23 @@ TEST(GravityModel, TheCentroidsFileCountIsNotUsed) {
   }
 }
 
-TEST(GravityModel, MissingOrShortFilesReachTheTrap) {
+TEST(GravityModel, MissingOrShortFilesAreReportedAndTheRunGoesOn) {
+  const char* notFound = "Specified file(s) not found on drive A:.  Press any key.";
+  const char* tooShort = "File has insufficient data.  Press any key.";
   struct {
     const char* what;
     std::string interactions;
     bool centroids;
     std::string centroidsText;
-    const char* error;
+    const char* message;
   } const cases[] = {
-      {"no centroids file", interactions(), false, "", "ERROR NUMBER  53 IN LINE 6401"},
-      {"no interaction file", "", true, Centroids, "ERROR NUMBER  53 IN LINE 6402"},
+      {"no centroids file", interactions(), false, "", notFound},
+      {"no interaction file", "", true, Centroids, notFound},
       {"three centroids for four regions", interactions(), true,
-       " 3 \r\n 1 0 0 \r\n 2 3 0 \r\n 3 0 4 \r\n", "ERROR NUMBER  62 IN LINE 6401"},
+       " 3 \r\n 1 0 0 \r\n 2 3 0 \r\n 3 0 4 \r\n", tooShort},
       {"nine interactions",
        " 1 \r\n 50 \r\n 1 \r\n 40 \r\n 30 \r\n 1 \r\n 5 \r\n 8 \r\n 12 \r\n", true,
-       Centroids, "ERROR NUMBER  62 IN LINE 6402"},
+       Centroids, tooShort},
   };
   for (const auto& c : cases) {
     GravityRun run(c.interactions, false);
@@ -191,9 +193,12 @@ TEST(GravityModel, MissingOrShortFilesReachTheTrap) {
       h.writeFile("MAP.PTC", c.centroidsText);
     }
     run.choose("G");
-    ASSERT_TRUE(h.ended()) << c.what << h.screenText();
-    EXPECT_EQ(h.exitStatus(), 1);
-    EXPECT_EQ(h.row(14), c.error) << c.what;
+    ASSERT_FALSE(h.ended()) << c.what << h.screenText();
+    EXPECT_EQ(h.row(25), c.message) << c.what;
+    h.keys(" ");
+    // No menu of its own to go back to: the stem is asked again next time.
+    EXPECT_EQ(h.session().state.dataFilePrefix, "") << c.what;
+    EXPECT_EQ(h.row(25), "Choose desired option:") << c.what;
   }
 }
 

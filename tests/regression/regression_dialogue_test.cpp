@@ -347,7 +347,7 @@ TEST(RegressionDialogue, DegenerateDataGetAScreenInsteadOfAReport) {
   }
 }
 
-TEST(RegressionDialogue, MissingVariableFileEndsOnTheTechnicalProblemScreen) {
+TEST(RegressionDialogue, AMissingVariableFileIsReportedAndTheStemAskedAgain) {
   RegressionRun run;  // no MAP.VAR
   Harness& h = run.h;
   h.keys("3");
@@ -355,10 +355,13 @@ TEST(RegressionDialogue, MissingVariableFileEndsOnTheTechnicalProblemScreen) {
   h.keys("A");
   h.line("MAP");
   h.keys(" ");
-  ASSERT_TRUE(h.ended()) << h.screenText();
-  EXPECT_EQ(h.exitStatus(), 1);
-  EXPECT_EQ(h.row(7), "                   A TECHNICAL PROBLEM . . . .");
-  EXPECT_EQ(h.row(14).substr(0, 17), "ERROR NUMBER  53 ");
+  ASSERT_FALSE(h.ended()) << h.screenText();
+  EXPECT_EQ(h.row(25), "Specified file(s) not found on drive A:.  Press any key.");
+  h.keys(" ");
+  EXPECT_EQ(h.session().state.dataFilePrefix, "");
+  h.keys("3");
+  h.keys("1");
+  EXPECT_EQ(h.row(25), "Enter the drive where your data files are located:");
 }
 
 }  // namespace

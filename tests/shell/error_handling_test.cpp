@@ -24,7 +24,7 @@ TEST(ErrorTrap, ShowsTheTechnicalProblemScreenAndEnds) {
   Harness h(bare());
   h.session().mainMenuEntries[3] = [](Session& s) {
     s.state.sectionLabel = "3.1";
-    readDataFile(s, "A:NOSUCH.VAR", 3120);
+    raiseError(err::SubscriptOutOfRange, 3120);
   };
   h.startAtMainMenu();
   h.keys("3");
@@ -33,9 +33,39 @@ TEST(ErrorTrap, ShowsTheTechnicalProblemScreenAndEnds) {
   EXPECT_EQ(h.row(7), "                   A TECHNICAL PROBLEM . . . .");
   EXPECT_EQ(h.row(10), "It appears that there is some unanticipated difficulty in running");
   EXPECT_EQ(h.row(13), "printer, etc.) and the software (particularly the operating system).");
-  EXPECT_EQ(h.row(14), "ERROR NUMBER  53 IN LINE 3120");
+  EXPECT_EQ(h.row(14), "ERROR NUMBER  9 IN LINE 3120");
   EXPECT_EQ(h.row(15), "For further information, send complete details of your system to:");
   EXPECT_EQ(h.row(16), "");
+}
+
+TEST(ErrorTrap, FileErrorsAreReportedInPlainWordsAndTheRunGoesOn) {
+  const struct {
+    int number;
+    const char* message;
+  } cases[] = {
+      {53, "Specified file(s) not found on drive A:.  Press any key."},
+      {61, "Disk full -- cannot save this file.  Press any key."},
+      {62, "File has insufficient data.  Press any key."},
+      {64, "Not a legitimate filename.  Press any key."},
+      {70, "Disk write protected -- cannot save file.  Press any key."},
+      {57, "Error number  57 in line  3120.  Press any key."},
+  };
+  for (const auto& c : cases) {
+    Harness h(bare());
+    static int number = 0;
+    number = c.number;
+    h.session().mainMenuEntries[3] = [](Session& s) {
+      s.state.sectionLabel = "3.1";
+      s.state.defaultDrive = "A:";
+      raiseError(number, 3120);
+    };
+    h.startAtMainMenu();
+    h.keys("3");
+    ASSERT_FALSE(h.ended()) << c.number;
+    EXPECT_EQ(h.row(25), c.message);
+    h.keys(" ");
+    EXPECT_EQ(h.row(25), "Choose desired option:") << c.number;
+  }
 }
 
 TEST(ErrorTrap, ExceptionsWithoutANumberStillEndOnTheScreen) {

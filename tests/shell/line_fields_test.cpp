@@ -25,7 +25,7 @@ TEST(LineFields, NumbersTypedOnALine) {
       {"1 2", 2, {1, 2}},
       {"1,,3", 3, {1, 0, 3}},
       {",5", 2, {0, 5}},
-      {"abc def,5", 2, {0, 5}},  // a field that is no number reads 0 as a whole
+      {"abc def,5", 3, {0, 0, 5}},  // text that is no number ends at a space
       {"1E3,-.5,+3", 3, {1000, -0.5, 3}},
       {"2.5e-2", 1, {0.025}},
       {"12E,4", 2, {12, 0}},  // "E" without digits is no exponent: letters follow

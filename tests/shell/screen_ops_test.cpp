@@ -178,21 +178,21 @@ TEST(DriveAndStem, AStemWithAFullStopIsAskedAgain) {
   EXPECT_EQ(h.session().state.defaultDrive, "A:");
 }
 
-TEST(DriveAndStem, AnEmptyStemIsAskedAgainOnlyByTheGeobase) {
-  Harness h(bare());
-  static int asked = 0;
-  runAsOption(h, [](Session& s) {
-    askDriveAndStem(s);
-    ensurePrefix(s);  // "A:" is not empty: no question
-    asked = 1;
-    ensureStem(s);    // the stem is: asks again
-    asked = 2;
-    waitForAnyKey(s);
-  });
-  h.keys("A");
-  h.line("");
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(h.row(25), "Enter the drive where your data files are located:");
+TEST(DriveAndStem, AnEmptyOrDottedStemIsAskedAgain) {
+  for (const char* refused : {"", "   ", "DEMO.COO"}) {
+    Harness h(bare());
+    runAsOption(h, [](Session& s) {
+      askDriveAndStem(s);
+      waitForAnyKey(s);
+    });
+    h.keys("A");
+    const int beeps = h.beeps();
+    h.line(refused);
+    EXPECT_EQ(h.beeps(), beeps + 1) << '"' << refused << '"';
+    EXPECT_EQ(h.row(25), "Enter the default path/filename (no extension): ?") << refused;
+    h.line("DEMO");
+    EXPECT_EQ(h.session().state.dataFilePrefix, "A:DEMO") << refused;
+  }
 }
 
 TEST(ListFiles, FourEntriesALineThenTheFreeSpace) {

@@ -1,6 +1,5 @@
-// A missing or short file goes to the handler in force: the
-// technical-problem screen under the program-wide trap, a plain message and
-// the variables menu again under the geobase file-error handler.
+// A missing or short file is a file error: whichever handler is in force,
+// a plain message and the variables menu again; the run never ends on it.
 #include <gtest/gtest.h>
 
 #include "shell/screen_ops.h"
@@ -17,42 +16,27 @@ struct Case {
   const char* option;
   const char* file;  // the name of the file given, or nullptr
   std::string bytes;
-  const char* trapLine;  // the error line of the technical-problem screen
   const char* message;   // the geobase handler's message
 };
 
 const Case Cases[] = {
-    {"editing, no file", "2", nullptr, "", "ERROR NUMBER  53 IN LINE 3101",
+    {"editing, no file", "2", nullptr, "",
      "Specified file(s) not found on drive A:.  Press any key."},
-    {"editing, short file", "2", "DEMO.VAR", ShortFile, "ERROR NUMBER  62 IN LINE 3102",
+    {"editing, short file", "2", "DEMO.VAR", ShortFile,
      "File has insufficient data.  Press any key."},
-    {"statistics, no file", "3", nullptr, "", "ERROR NUMBER  53 IN LINE 3101",
+    {"statistics, no file", "3", nullptr, "",
      "Specified file(s) not found on drive A:.  Press any key."},
     {"statistics, short file", "3", "DEMO.VAR", ShortFile,
-     "ERROR NUMBER  62 IN LINE 3102", "File has insufficient data.  Press any key."},
-    {"creation, no region file", "1", nullptr, "", "ERROR NUMBER  53 IN LINE 3104",
+     "File has insufficient data.  Press any key."},
+    {"creation, no region file", "1", nullptr, "",
      "Specified file(s) not found on drive A:.  Press any key."},
     {"creation, empty region file", "1", "DEMO.REG", "  ",
-     "ERROR NUMBER  62 IN LINE 3105", "File has insufficient data.  Press any key."},
+     "File has insufficient data.  Press any key."},
 };
 
-TEST(VariableErrors, UnderTheProgramWideTrapTheProgramEnds) {
-  for (const Case& c : Cases) {
-    SCOPED_TRACE(c.what);
-    Harness h;
-    if (c.file != nullptr) {
-      h.writeFile(c.file, c.bytes);
-    }
-    openVariablesMenu(h);
-    h.keys(c.option);
-    ASSERT_TRUE(h.ended()) << h.screenText();
-    EXPECT_EQ(h.exitStatus(), 1);
-    EXPECT_EQ(h.row(7), "                   A TECHNICAL PROBLEM . . . .");
-    EXPECT_EQ(h.row(14), c.trapLine);
-  }
-}
-
-TEST(VariableErrors, UnderTheGeobaseHandlerTheVariablesMenuComesBack) {
+TEST(VariableErrors, UnderEitherHandlerTheVariablesMenuComesBack) {
+  for (const ErrorHandler handler :
+       {ErrorHandler::ProgramWideTrap, ErrorHandler::GeobaseFileErrors})
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.what);
     Harness h;
@@ -66,7 +50,7 @@ TEST(VariableErrors, UnderTheGeobaseHandlerTheVariablesMenuComesBack) {
       waitForAnyKey(s);
     };
     openVariablesMenu(h);
-    h.session().state.errorHandlerInForce = ErrorHandler::GeobaseFileErrors;
+    h.session().state.errorHandlerInForce = handler;
     h.keys(c.option);
     EXPECT_EQ(h.row(25), c.message);
     h.keys(" ");
