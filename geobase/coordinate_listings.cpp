@@ -9,6 +9,7 @@
 #include "shell/print_screen.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 
 namespace kora {
 
@@ -99,16 +100,16 @@ void listRegionCoordinates(Session& s, const MapCoordinates& map) {
     locate(s, 5, 1);
     printLine(s, "There are " + numberForm(regions) + "regions in file " +
                      dataFileName(s, "REG"));
-    const double k = roundHalfEven(parseNumbers(
-        readLine(s, "Enter the region number to list (RETURN to end):  "), 1)[0]);
-    if (k == 0) {
+    const auto k = askCount(s, "Enter the region number to list (RETURN to end):  ",
+                            {-32768, 32767});
+    if (!k || *k == 0) {
       return;
     }
-    if (k < 1 || k > regions) {
+    if (*k < 1 || *k > regions) {
       clearRows(s, 5, 6);
       continue;
     }
-    listRegion(s, map, table->region(static_cast<int>(k)));
+    listRegion(s, map, table->region(*k));
   }
 }
 

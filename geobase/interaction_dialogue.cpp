@@ -9,6 +9,7 @@
 #include "shell/number_form.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 
 namespace kora {
 
@@ -27,21 +28,9 @@ void showIntroduction(Session& s) {
   printLine(s);
 }
 
-// One value. A value beyond the 32-bit reals is asked again with a tone at
-// the same row: raised here it would end the run on the program-wide trap,
-// or start the dialogue again, losing every value typed so far.
 float askInteraction(Session& s, int i, int j) {
-  const int row = s.screen().cursorRow();
-  for (;;) {
-    print(s, "Enter the interaction between Regions" + numberForm(i) + "and" +
-                 numberForm(j) + ":  ");
-    try {
-      return toReal(parseNumbers(readLine(s, ""), 1)[0], loc::ReadInteraction);
-    } catch (const NumberedError&) {
-      sound(s);
-      clearRows(s, row, row);
-    }
-  }
+  return askReal(s, "Enter the interaction between Regions" + numberForm(i) + "and" +
+                        numberForm(j) + ":  ");
 }
 
 // T(i, j) for j < i as typed, row by row; the diagonal is 1.

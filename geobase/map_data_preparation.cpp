@@ -6,8 +6,8 @@
 #include "shell/errors.h"
 #include "shell/file_naming.h"
 #include "shell/line_fields.h"
-#include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 
 namespace kora {
 
@@ -27,8 +27,8 @@ void showIntroduction(Session& s) {
   printLine(s);
   printLine(s, "In order for KORA to accept your *.DAT file, it must conform to the");
   printLine(s, "following standards:  (1) each point on your map must be represented");
-  printLine(s, "by two -- and only two -- discrete numbers (its X-coordinate and its");
-  printLine(s, "Y-coordinate); (2) all points defining the outer perimeter of the");
+  printLine(s, "by three -- and only three -- numbers (its label, its X-coordinate");
+  printLine(s, "and its Y-coordinate); (2) all points defining the outer perimeter of the");
   printLine(s, "map must be entered in sequence (clockwise or counter-clockwise)");
   printLine(s, "before any interior points are entered; and (3) there are no other");
   printLine(s, "extraneous data in the file.");
@@ -65,18 +65,16 @@ std::optional<CoordinateInput> readInputFile(Session& s) {
   return input;
 }
 
-// Asks until the answer is at least 3; the answer as typed, rounded.
-double askPerimeterCount(Session& s) {
+// Asks until the answer is a whole number of at least 3.
+int askPerimeterCount(Session& s) {
   beepAndClearBottomLine(s);
   locate(s, 17, 1);
   printLine(s, "KORA needs to know how many of the points contained in your *.DAT");
   printLine(s, "file are located on the perimeter of the map.");
   for (;;) {
     clearRows(s, 20, 20);
-    const double p = roundHalfEven(
-        parseNumbers(readLine(s, "How many points are on the map perimeter? "), 1)[0]);
-    if (p >= 3) {
-      return p;
+    if (auto p = askCount(s, "How many points are on the map perimeter? ", {3, 32767})) {
+      return *p;
     }
     sound(s);
   }
@@ -86,7 +84,8 @@ double askPerimeterCount(Session& s) {
 
 void prepareMapData(Session& s, GeobaseState& state) {
   showIntroduction(s);
-  if (!askNoOnly(s, "Are you ready to proceed -- Y/N? ")) {
+  // Yes replaces the coordinate file: a stray key does not decide it.
+  if (!askStrict(s, "Are you ready to proceed -- Y/N? ")) {
     return;
   }
   beepAndClearBottomLine(s);
@@ -96,7 +95,7 @@ void prepareMapData(Session& s, GeobaseState& state) {
     showDataErrorScreen(s);
     return;
   }
-  const double perimeter = askPerimeterCount(s);
+  const int perimeter = askPerimeterCount(s);
   if (input->count() < perimeter) {
     showDataErrorScreen(s);
     return;
@@ -110,10 +109,10 @@ void prepareMapData(Session& s, GeobaseState& state) {
   map.scaleUnit =
       FieldCursor(readLine(s, "Enter the scale unit (kilometres, miles, etc.): ")).text();
   printLine(s);
-  map.scaleFactor = toReal(
-      parseNumbers(readLine(s, "How many map grid units are equal to one scale unit: "),
-                   1)[0],
-      loc::ReadScaleFactor);
+  // The answer multiplies every grid length, so the question asks for it
+  // in that sense; 0 and negative factors are asked again.
+  map.scaleFactor =
+      askPositiveReal(s, "How many scale units are equal to one map grid unit: ");
 
   beepAndClearBottomLine(s);
   print(s, "Writing " + s.state.dataFilePrefix + ".COO . . . .");

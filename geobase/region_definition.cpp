@@ -10,6 +10,7 @@
 #include "shell/number_form.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 
 namespace kora {
 
@@ -111,18 +112,16 @@ bool replaceExistingFiles(Session& s) {
   return true;
 }
 
-double typedNumber(Session& s, std::string_view prompt) {
-  return roundHalfEven(parseNumbers(readLine(s, prompt), 1)[0]);
-}
-
-// Asks at the same row, with a tone, until the rounded answer lies in
-// first..last.
+// Asks until the answer is a whole number in first..last; RETURN alone
+// reads 0, and is asked again where 0 is not allowed.
 std::int16_t askInRange(Session& s, std::string_view prompt, int first, int last) {
-  const int row = s.screen().cursorRow();
   for (;;) {
-    const double v = typedNumber(s, prompt);
-    if (v >= first && v <= last) {
-      return static_cast<std::int16_t>(v);
+    const int row = s.screen().cursorRow();
+    if (auto v = askCount(s, prompt, {first, last})) {
+      return *v;
+    }
+    if (first <= 0 && last >= 0) {
+      return 0;
     }
     sound(s);
     clearRows(s, row, row);
@@ -168,19 +167,11 @@ DefinedRegion askRegion(Session& s, int r, int pointCount) {
   // A coordinate beyond the 32-bit reals is asked again with a tone: raised
   // here it would end the run on the program-wide trap, with the centre
   // points of the regions before it already appended and no region file.
-  const int row = s.screen().cursorRow();
-  for (;;) {
-    print(s, "Enter the coordinates (X,Y) of a point near the centre: ");
-    const std::vector<double> centre = parseNumbers(readLine(s, ""), 2);
-    try {
-      region.centreX = toReal(centre[0], loc::ReadCentrePoint);
-      region.centreY = toReal(centre[1], loc::ReadCentrePoint);
-      return region;
-    } catch (const NumberedError&) {
-      sound(s);
-      clearRows(s, row, row);
-    }
-  }
+  const std::vector<float> centre =
+      askReals(s, "Enter the coordinates (X,Y) of a point near the centre: ", 2).values;
+  region.centreX = centre[0];
+  region.centreY = centre[1];
+  return region;
 }
 
 // The region's record in the scratch file and its line in the centre-point
@@ -240,20 +231,14 @@ void defineRegions(Session& s, const MapCoordinates& map) {
   s.state.sectionTitle = s.state.dataFilePrefix + " REGION DEFINITION";
   drawScreenFrame(s);
   locate(s, 5, 1);
-  int regions = 0;
-  for (;;) {
-    print(s, "How many regions will you create? (RETURN to exit):  ");
-    const double answer = typedNumber(s, "");
-    if (answer < 1) {
-      return;
-    }
-    if (answer <= 32767) {
-      regions = static_cast<int>(answer);
-      break;
-    }
-    sound(s);  // more regions than a count can number
-    clearRows(s, 5, 5);
+  // RETURN, 0 and negative counts leave; more than a count can number is
+  // asked again.
+  const auto answer = askCount(s, "How many regions will you create? (RETURN to exit):  ",
+                               {-32768, 32767});
+  if (!answer || *answer < 1) {
+    return;
   }
+  const int regions = *answer;
   // Both files are built from nothing: a scratch file left by a run that
   // was broken off, and the lines of an older centre-point file, would
   // otherwise be taken into the new region definition.

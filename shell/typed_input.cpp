@@ -103,6 +103,19 @@ float askReal(Session& s, std::string_view prompt) {
   return askReals(s, prompt, 1).values[0];
 }
 
+float askPositiveReal(Session& s, std::string_view prompt) {
+  float value = 0;
+  askUntilAccepted(s, prompt, [&](const std::string& line) {
+    auto values = parseTypedReals(line, 1);
+    if (!values || (*values)[0] <= 0.0f) {
+      return false;
+    }
+    value = (*values)[0];
+    return true;
+  });
+  return value;
+}
+
 std::optional<std::int16_t> askCount(Session& s, std::string_view prompt,
                                      CountRange range) {
   std::optional<std::int16_t> answer;

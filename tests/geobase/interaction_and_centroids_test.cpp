@@ -47,7 +47,11 @@ TEST_F(GeobaseTest, InteractionsForThreeRegionsInFileOrder) {
     EXPECT_EQ(h.row(5), "Enter the interaction between Regions 3 and 1 :  ?");
     h.line("-4");
     EXPECT_EQ(h.row(6), "Enter the interaction between Regions 3 and 2 :  ?");
-    h.line("abc");  // not a number: 0
+    const int beeps = h.beeps();
+    h.line("abc");  // not a number: the tone, and the question again
+    EXPECT_EQ(h.beeps(), beeps + 1);
+    EXPECT_EQ(h.row(6), "Enter the interaction between Regions 3 and 2 :  ?");
+    h.line("0");
     ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
     EXPECT_EQ(h.fileBytes("DEMO.IC1"),
               run == 1 ? " 1 \r\n 2.5 \r\n 1 \r\n-4 \r\n 0 \r\n 1 \r\n"

@@ -47,7 +47,7 @@ TEST_F(GeobaseTest, ConvertsTheExampleIntoTheCoordinateFile) {
   EXPECT_EQ(h.row(18), "your map.");
   EXPECT_EQ(h.row(20), "Enter the scale unit (kilometres, miles, etc.): ?");
   h.line("km");
-  EXPECT_EQ(h.row(22), "How many map grid units are equal to one scale unit: ?");
+  EXPECT_EQ(h.row(22), "How many scale units are equal to one map grid unit: ?");
   EXPECT_FALSE(h.fileExists("DEMO.COO"));
   h.line("2");
   ASSERT_TRUE(atGeobaseMenu()) << h.screenText();
@@ -56,6 +56,44 @@ TEST_F(GeobaseTest, ConvertsTheExampleIntoTheCoordinateFile) {
                                          Pad10 + " 0 \r\n" + " 3 " + Pad11 + " 10 " +
                                          Pad10 + " 10 \r\n" + " 2 " + Pad11 + "km\r\n");
   EXPECT_EQ(h.session().state.errorHandlerInForce, ErrorHandler::GeobaseFileErrors);
+}
+
+TEST_F(GeobaseTest, SlipsAtTheQuestionsAreAskedAgainAndTheHelpSpeaksOfTriples) {
+  // A label that is no number is one item of its own: three points.
+  h.writeFile("DEMO.DAT", "abc 0 0\r\n2 10 0\r\n3 10 10\r\n");
+  h.writeFile("DEMO.COO", "old");
+  firstOption("1");
+  EXPECT_EQ(h.row(10), "following standards:  (1) each point on your map must be represented");
+  EXPECT_EQ(h.row(11), "by three -- and only three -- numbers (its label, its X-coordinate");
+  EXPECT_EQ(h.row(12),
+            "and its Y-coordinate); (2) all points defining the outer perimeter of the");
+  // Only Y or N decides the question whose yes replaces the coordinate file.
+  int beeps = h.beeps();
+  h.keys("e");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(h.row(25), "Are you ready to proceed -- Y/N?");
+  h.keys("Y");
+  for (const char* refused : {"abc", "3abc", "1e40"}) {
+    beeps = h.beeps();
+    h.line(refused);
+    EXPECT_EQ(h.beeps(), beeps + 1) << refused;
+    EXPECT_EQ(h.row(20), "How many points are on the map perimeter? ?") << refused;
+  }
+  h.line("3");
+  h.line("km");
+  for (const char* refused : {"abc", "0", "-2", "1e40", ""}) {
+    beeps = h.beeps();
+    h.line(refused);
+    EXPECT_EQ(h.beeps(), beeps + 1) << refused;
+    EXPECT_EQ(h.row(22), "How many scale units are equal to one map grid unit: ?")
+        << refused;
+    EXPECT_EQ(h.fileBytes("DEMO.COO"), "old") << refused;
+  }
+  h.line("0.5");
+  ASSERT_TRUE(atGeobaseMenu()) << h.screenText();
+  EXPECT_EQ(h.fileBytes("DEMO.COO").substr(0, 19), " 3 " + Pad11 + " 3 \r\n");
+  EXPECT_NE(h.fileBytes("DEMO.COO").find(" .5 " + std::string(10, ' ') + "km"),
+            std::string::npos);
 }
 
 TEST_F(GeobaseTest, AFaultyInputFileShowsTheDataErrorScreenAndWritesNothing) {
