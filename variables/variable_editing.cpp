@@ -4,6 +4,7 @@
 #include "shell/picture.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 #include "variables/variable_entry.h"
 #include "variables/variable_file.h"
 #include "variables/variables_menu.h"
@@ -24,10 +25,6 @@ std::string rightAligned(int n, std::size_t width) {
   }
   return text;
 }
-
-// A typed number as a whole number; huge and negative entries alike end up
-// outside every valid choice.
-double typedWholeNumber(Session& s) { return roundHalfEven(readNumbers(s, "", 1)[0]); }
 
 void frameEditing(Session& s) {
   s.state.sectionLabel = "1.32";
@@ -50,18 +47,19 @@ void showVariableList(Session& s, const VariableTable& t) {
 // The variable whose values are to change; 0 to go back to the list.
 int chooseVariable(Session& s, const VariableTable& t) {
   beepAndClearBottomLine(s);
-  print(s, "Select the number of a variable to change (0 to quit): ");
+  std::string_view prompt = "Select the number of a variable to change (0 to quit): ";
   for (;;) {
-    const double n = typedWholeNumber(s);
-    if (n < 1) {
+    const auto n = askCount(s, prompt, {-32768, 32767});
+    if (!n || *n < 1) {
       return 0;
     }
-    if (n <= t.variableCount()) {
-      return static_cast<int>(n);
+    if (*n <= t.variableCount()) {
+      return *n;
     }
     // Another entry on a blank bottom line, without the prompt text.
     printAt(s, BottomRow, 1, std::string(79, ' '));
     locate(s, BottomRow, 1);
+    prompt = "";
   }
 }
 
@@ -81,13 +79,13 @@ void showVariableValues(Session& s, const VariableTable& t, int v) {
 int chooseRegion(Session& s, const VariableTable& t) {
   for (;;) {
     beepAndClearBottomLine(s);
-    print(s, "Select the number of a region to change (0 to quit): ");
-    const double n = typedWholeNumber(s);
-    if (n < 1) {
+    const auto n = askCount(s, "Select the number of a region to change (0 to quit): ",
+                            {-32768, 32767});
+    if (!n || *n < 1) {
       return 0;
     }
-    if (n <= t.regionCount) {
-      return static_cast<int>(n);
+    if (*n <= t.regionCount) {
+      return *n;
     }
   }
 }
@@ -97,8 +95,8 @@ int chooseRegion(Session& s, const VariableTable& t) {
 float askNewValue(Session& s, int r) {
   for (;;) {
     beepAndClearBottomLine(s);
-    print(s, "What is the new value for region " + numberForm(r) + ": ");
-    const double n = typedWholeNumber(s);
+    const double n =
+        roundHalfEven(askReal(s, "What is the new value for region " + numberForm(r) + ": "));
     if (n >= -32768 && n <= 32767) {
       return static_cast<float>(n);
     }

@@ -1,11 +1,9 @@
 #include "variables/variable_entry.h"
 
-#include <cmath>
-#include <limits>
-
 #include "shell/line_fields.h"
 #include "shell/number_form.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 #include "variables/variable_table.h"
 
 namespace kora {
@@ -20,26 +18,15 @@ std::string readVariableName(Session& s, std::string_view prompt) {
 }
 
 std::vector<float> readRegionValues(Session& s, int regionCount, std::string_view label) {
-  constexpr double Largest = std::numeric_limits<float>::max();
   std::vector<float> values;
   locate(s, 7, 1);
-  for (int r = 1; r <= regionCount;) {
+  for (int r = 1; r <= regionCount; ++r) {
     if (s.screen().cursorRow() == 24) {
       clearRows(s, 7, 24);
     }
-    if (!label.empty()) {
-      print(s, std::string(label) + numberForm(r) + ": ");
-    }
-    const double x = readNumbers(s, "", 1)[0];
-    if (std::fabs(x) <= Largest) {
-      values.push_back(static_cast<float>(x));
-      ++r;
-      continue;
-    }
-    const int row = s.screen().cursorRow();
-    promptKey(s, "That number is too large for a variable.  Press any key.");
-    printAt(s, BottomRow, 1, std::string(79, ' '));
-    locate(s, row, 1);
+    const std::string prompt =
+        label.empty() ? std::string() : std::string(label) + numberForm(r) + ": ";
+    values.push_back(askReal(s, prompt));
   }
   return values;
 }

@@ -1,10 +1,13 @@
 #include "variables/variables_menu.h"
 
+#include <algorithm>
+
 #include <string_view>
 
 #include "shell/number_form.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 #include "variables/variable_entry.h"
 #include "variables/variable_file.h"
 
@@ -49,13 +52,12 @@ void showCreationIntro(Session& s) {
 // 0) means no file is wanted: 0 is returned and the menu comes back.
 int askVariableCount(Session& s) {
   beepAndClearBottomLine(s);
-  print(s, "How many variables do you want in the *.VAR file? ");
-  double n = readNumbers(s, "", 1)[0];
-  if (n > MaxVariables) {
-    n = MaxVariables;
+  const auto n =
+      askCount(s, "How many variables do you want in the *.VAR file? ", {-32768, 32767});
+  if (!n || *n < 1) {
+    return 0;
   }
-  n = roundHalfEven(n);
-  return n < 1 ? 0 : static_cast<int>(n);
+  return std::min<int>(*n, MaxVariables);
 }
 
 // One variable's name and its value for every region, entered until the

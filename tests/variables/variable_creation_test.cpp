@@ -147,12 +147,17 @@ TEST(VariableCreation, ValuePromptsPageAtRow24) {
 }
 
 TEST(VariableCreation, ACountBelowOneGoesBackToTheMenuWithoutWriting) {
-  for (const char* answer : {"", "0", "-3", "0.4", "abc"}) {
+  for (const char* answer : {"", "0", "-3", "0.4"}) {
     SCOPED_TRACE(answer);
     Harness h;
     h.writeFile("DEMO.REG", regionFileWithCount(3));
     openVariablesMenu(h);
     h.keys("1");
+    // Text is no count: the tone and the question again.
+    const int beeps = h.beeps();
+    h.line("abc");
+    EXPECT_EQ(h.beeps(), beeps + 1);
+    EXPECT_EQ(h.row(25), "How many variables do you want in the *.VAR file? ?");
     h.line(answer);
     EXPECT_TRUE(atVariablesMenu(h)) << h.screenText();
     EXPECT_FALSE(h.fileExists("DEMO.VAR"));
@@ -183,18 +188,20 @@ TEST(VariableCreation, DecliningTheSaveLeavesTheOldFileAlone) {
   EXPECT_EQ(h.fileBytes("DEMO.VAR"), " 1 , 1 \r\n\"NEW\"\r\n 6 ");
 }
 
-TEST(VariableCreation, ANumberBeyondSinglePrecisionIsAskedForAgain) {
+TEST(VariableCreation, TextOrANumberBeyondSinglePrecisionIsAskedForAgain) {
   Harness h;
   h.writeFile("DEMO.REG", regionFileWithCount(2));
   openVariablesMenu(h);
   h.keys("1");
   h.line("1");
   h.line("INCOME");
-  h.line("1E39");
-  EXPECT_EQ(h.row(25), "That number is too large for a variable.  Press any key.");
-  h.keys(" ");
-  EXPECT_EQ(h.row(25), "");
-  EXPECT_EQ(h.row(8), "Enter the value of this variable for Region  1 : ?");
+  for (const char* refused : {"1E39", "abc", "12abc"}) {
+    const int beeps = h.beeps();
+    h.line(refused);
+    EXPECT_EQ(h.beeps(), beeps + 1) << refused;
+    EXPECT_EQ(h.row(7), "Enter the value of this variable for Region  1 : ?") << refused;
+    EXPECT_EQ(h.row(8), "") << refused;
+  }
   h.line("-3.4E38");
   h.line("2");
   h.keys("y");

@@ -80,12 +80,20 @@ TEST(VariableEditing, ANewValueOutsideSixteenBitsIsAskedForAgain) {
   h.keys("y");
   h.line("1");
   h.line("3");
-  for (const char* refused : {"40000", "-32769", "32767.5", "1E300"}) {
+  for (const char* refused : {"40000", "-32769", "32767.5"}) {
     SCOPED_TRACE(refused);
     h.line(refused);
     EXPECT_EQ(h.row(25),
               "The new value must lie between -32768 and 32767.  Press any key.");
     h.keys(" ");
+    EXPECT_EQ(h.row(25), "What is the new value for region  3 : ?");
+  }
+  // No number at all, or none a real can hold: the tone and the question.
+  for (const char* refused : {"abc", "1E300"}) {
+    SCOPED_TRACE(refused);
+    const int beeps = h.beeps();
+    h.line(refused);
+    EXPECT_EQ(h.beeps(), beeps + 1);
     EXPECT_EQ(h.row(25), "What is the new value for region  3 : ?");
   }
   h.line("-32768.4");
