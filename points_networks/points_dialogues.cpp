@@ -14,8 +14,9 @@ void listPointsFiles(Session& s) {
 ChosenPointsFile choosePointsFile(Session& s) {
   listPointsFiles(s);
   ChosenPointsFile chosen;
-  chosen.name = pickExtensionCharacter(
-      s, "Press the last character of the filename extension you want. ", "PT");
+  chosen.name = chooseExistingFile(
+      s, "Press the last character of the filename extension you want. ", "PT",
+      loc::ReadPointsFile);
   chosen.character = s.state.lastKey;
   beepAndClearBottomLine(s);
   print(s, "Reading points file " + chosen.name + " . . . .");

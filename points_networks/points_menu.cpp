@@ -10,6 +10,7 @@
 #include "shell/print_screen.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 
 namespace kora {
 
@@ -62,18 +63,14 @@ namespace {
 
 const char* const TooManyPoints = "Oops!  Too many points.  Press any key.";
 
-// A typed count or point number, rounded. Tested as a real before it is
-// narrowed, so that a mistyped huge value is asked again like any other
-// value out of range instead of overflowing the 16-bit integer.
-double typedWhole(double v) { return roundHalfEven(v); }
-
 // The count asked at the top of the frame until it is 1 to 48.
 int askPointCount(Session& s) {
   for (;;) {
     drawScreenFrame(s);
     locate(s, 5, 1);
+    // Read as a real, so that a huge count is refused as too many points.
     const double n =
-        typedWhole(readNumbers(s, "How many points will there be in the file (max 48): ", 1)[0]);
+        roundHalfEven(askReal(s, "How many points will there be in the file (max 48): "));
     if (n > MaxPoints) {
       promptKey(s, TooManyPoints);
     } else if (n >= 1) {
@@ -82,10 +79,10 @@ int askPointCount(Session& s) {
   }
 }
 
-// X and Y typed after the caller's own question text.
-void enterPoint(Session& s, PointSet& set) {
-  const std::vector<double> xy = readNumbers(s, "", 2);
-  set.add(toReal(xy[0], loc::TypedPointCoordinates), toReal(xy[1], loc::TypedPointCoordinates));
+// X and Y typed at `prompt`.
+void enterPoint(Session& s, PointSet& set, const std::string& prompt) {
+  const std::vector<float> xy = askReals(s, prompt, 2).values;
+  set.add(xy[0], xy[1]);
 }
 
 // Entries from row 7, 17 to a page.
@@ -96,8 +93,7 @@ PointSet enterNewPoints(Session& s, int n) {
     if (s.screen().cursorRow() == 24) {
       clearRows(s, 7, 24);
     }
-    print(s, "For point #" + numberForm(i) + ", enter its X,Y coordinates: ");
-    enterPoint(s, set);
+    enterPoint(s, set, "For point #" + numberForm(i) + ", enter its X,Y coordinates: ");
   }
   return set;
 }
@@ -158,8 +154,7 @@ bool addPoints(Session& s, PointSet& set) {
   drawScreenFrame(s);
   locate(s, 5, 1);
   for (int j = 1; j <= k; ++j) {
-    print(s, "For point no" + numberForm(j) + ", enter the X,Y coordinates:  ");
-    enterPoint(s, set);
+    enterPoint(s, set, "For point no" + numberForm(j) + ", enter the X,Y coordinates:  ");
   }
   return true;
 }
@@ -175,10 +170,12 @@ void deletePoints(Session& s, PointSet& set) {
   std::vector<bool> marked(static_cast<std::size_t>(n), false);
   for (int j = 1; j <= m; ++j) {
     for (;;) {
-      print(s, "For deletion no" + numberForm(j) + ", enter the point identifier number: ");
-      const double p = typedWhole(readNumbers(s, "", 1)[0]);
-      if (p >= 1 && p <= n) {
-        marked[static_cast<std::size_t>(p) - 1] = true;
+      // A number out of range is asked again on the next row.
+      const auto p = askCount(
+          s, "For deletion no" + numberForm(j) + ", enter the point identifier number: ",
+          {-32768, 32767});
+      if (p && *p >= 1 && *p <= n) {
+        marked[static_cast<std::size_t>(*p) - 1] = true;
         break;
       }
     }

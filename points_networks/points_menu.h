@@ -17,11 +17,4 @@ void combinePointsFiles(Session& s);       // 1.43
 void findDistanceBetweenPoints(Session& s);  // 1.44
 void createPointsWeightsFile(Session& s);  // 1.45
 
-// Location numbers of the values typed in these dialogues (a coordinate or
-// weight beyond single precision raises error 6 there).
-namespace loc {
-inline constexpr int TypedPointCoordinates = 4111;
-inline constexpr int TypedPointWeight = 4511;
-}  // namespace loc
-
 }  // namespace kora

@@ -14,6 +14,7 @@
 #include "shell/print_screen.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 
 namespace kora {
 
@@ -55,9 +56,9 @@ int askPointNumber(Session& s, const char* prompt, int n, int other, bool blankL
     if (blankLineBefore) {
       printLine(s);
     }
-    const double p = roundHalfEven(readNumbers(s, prompt, 1)[0]);
-    if (p >= 1 && p <= n && p != other) {
-      return static_cast<int>(p);
+    const auto p = askCount(s, prompt, {-32768, 32767});
+    if (p && *p >= 1 && *p <= n && *p != other) {
+      return *p;
     }
   }
 }
@@ -108,8 +109,8 @@ std::vector<float> enterWeights(Session& s, int n) {
     if (s.screen().cursorRow() == 24) {
       clearRows(s, 7, 24);
     }
-    print(s, "For point no" + numberForm(i) + ", enter the desired weight: ");
-    weights.push_back(toReal(readNumbers(s, "", 1)[0], loc::TypedPointWeight));
+    weights.push_back(
+        askReal(s, "For point no" + numberForm(i) + ", enter the desired weight: "));
   }
   return weights;
 }

@@ -96,8 +96,9 @@ std::string chooseInteractionFile(Session& s) {
   printLine(s);
   listFilesOfKind(s, ".IC?");
   s.screen().newLine();
-  return pickExtensionCharacter(
-      s, "Press the last character of the filename extension you want.", "IC");
+  return chooseExistingFile(
+      s, "Press the last character of the filename extension you want.", "IC",
+      loc::GravityInteractionFile);
 }
 
 GravityDependent chooseDependent(Session& s) {

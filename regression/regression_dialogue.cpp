@@ -12,6 +12,7 @@
 #include "shell/picture.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 #include "variables/variable_file.h"
 
 namespace kora {
@@ -89,8 +90,8 @@ std::optional<int> chooseIndependent(Session& s, const VariableTable& table, int
                                      int dependent) {
   for (;;) {
     beepAndClearBottomLine(s);
-    print(s, "Enter a number for independent variable #" + numberForm(i) + ": ");
-    const double v = readNumbers(s, "", 1)[0];
+    const double v =
+        askReal(s, "Enter a number for independent variable #" + numberForm(i) + ": ");
     if (v < 1) {
       return std::nullopt;
     }
@@ -141,15 +142,7 @@ void backToAnsweredRow(Session& s) {
 // A bound or an excluded value: a whole number of 16 bits. A number beyond
 // that range is asked for again on the same row.
 std::int16_t readWholeNumber(Session& s, const std::string& text) {
-  for (;;) {
-    print(s, text);
-    const double v = roundHalfEven(readNumbers(s, "", 1)[0]);
-    if (v >= -32768 && v <= 32767) {
-      return static_cast<std::int16_t>(v);
-    }
-    sound(s);
-    backToAnsweredRow(s);
-  }
+  return askCount(s, text, {-32768, 32767}).value_or(0);
 }
 
 ExclusionRule readRangeRule(Session& s) {
@@ -163,17 +156,16 @@ ExclusionRule readRangeRule(Session& s) {
 ExclusionRule readSingleValuesRule(Session& s) {
   ExclusionRule rule;
   rule.kind = ExclusionRule::Kind::SingleValues;
-  int count = 0;
-  for (;;) {
-    const double typed =
-        readNumbers(s, "Enter the number of single values to exclude (max 10): ", 1)[0];
-    count = static_cast<int>(typed >= 0 && typed <= 100 ? roundHalfEven(typed) : -1);
-    if (count >= 1 && count <= MaxExcludedValues) {
-      break;
+  std::optional<std::int16_t> count;
+  while (!count) {
+    count = askCount(s, "Enter the number of single values to exclude (max 10): ",
+                     {1, MaxExcludedValues});
+    if (!count) {
+      sound(s);
+      backToAnsweredRow(s);
     }
-    backToAnsweredRow(s);
   }
-  for (int j = 1; j <= count; ++j) {
+  for (int j = 1; j <= *count; ++j) {
     rule.values.push_back(
         readWholeNumber(s, "Enter value" + numberForm(j) + "to be excluded: "));
   }
@@ -209,7 +201,7 @@ void askExclusion(Session& s, const std::string& name, ExclusionRule& rule) {
 double readNumberOnRow23(Session& s, std::string_view prompt) {
   printAt(s, 23, 1, std::string(78, ' '));
   locate(s, 23, 1);
-  return readNumbers(s, prompt, 1)[0];
+  return askReal(s, prompt);
 }
 
 void chooseVariable(Session& s, const VariableTable& table) {

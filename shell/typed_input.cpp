@@ -24,8 +24,13 @@ template <typename Accept>
 void askUntilAccepted(Session& s, std::string_view prompt, Accept accept) {
   Screen& screen = s.screen();
   for (;;) {
-    const int before = screen.cursorRow();
-    const int beforeCol = screen.cursorCol();
+    int before = screen.cursorRow();
+    int beforeCol = screen.cursorCol();
+    if (beforeCol > Screen::Cols) {
+      // After a write into column 80 the prompt starts on the next row.
+      before = before < 24 ? before + 1 : before;
+      beforeCol = 1;
+    }
     const std::string line = readLine(s, prompt);
     if (accept(line)) {
       return;

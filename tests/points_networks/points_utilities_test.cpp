@@ -145,7 +145,11 @@ TEST(PointsWeights, FourPointsGiveFourLinesAndNoCount) {
   EXPECT_EQ(h.row(7), "For point no 1 , enter the desired weight: ?");
   h.line("10");
   h.line("2.5");
-  h.line("abc");
+  const int beeps = h.beeps();
+  h.line("abc");  // no number: the tone and the question again
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(h.row(9), "For point no 3 , enter the desired weight: ?");
+  h.line("0");
   h.line("-1");
   EXPECT_EQ(h.row(10), "For point no 4 , enter the desired weight: ? -1");
   EXPECT_EQ(h.row(25), "Are these weights okay as entered -- Y/N?");

@@ -57,14 +57,26 @@ TEST(PointsWiring, AMissingPointsFileEndsAtTheGeobaseMenuWithTheStemAskedAgain) 
   Harness h;
   reachPointsMenu(h);
   h.session().state.errorHandlerInForce = ErrorHandler::GeobaseFileErrors;
-  h.keys("2");
-  h.keys("9");
+  h.keys("2");  // no points file at all: said before any key is asked
   EXPECT_EQ(h.row(25), "Specified file(s) not found on drive A:.  Press any key.");
   h.keys(" ");
   EXPECT_EQ(h.row(1).substr(0, 3), "1.0");
   EXPECT_EQ(h.session().state.dataFilePrefix, "");
   h.keys("4");
   EXPECT_EQ(h.row(25), "Enter the drive where your data files are located:");
+}
+
+TEST(PointsWiring, ACharacterNamingNoPointsFileIsSaidAndAskedAgain) {
+  Harness h;
+  h.writeFile("DEMO.PT1", " 1 \r\n 1             2             3 \r\n");
+  reachPointsMenu(h);
+  h.keys("2");
+  h.keys("9");
+  EXPECT_EQ(h.row(25), "There is no file A:DEMO.PT9.  Press any key.");
+  h.keys(" ");
+  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  h.keys("1");
+  EXPECT_EQ(h.row(5).substr(0, 12), "   Point #  ") << h.screenText();
 }
 
 TEST(PointsWiring, AFileEndingTooEarlyIsReportedAndWritesNothing) {

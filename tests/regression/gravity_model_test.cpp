@@ -192,7 +192,13 @@ TEST(GravityModel, MissingOrShortFilesAreReportedAndTheRunGoesOn) {
     if (c.centroids) {
       h.writeFile("MAP.PTC", c.centroidsText);
     }
-    run.choose("G");
+    if (c.interactions.empty()) {
+      // No interaction file at all: said before the file's key is asked.
+      run.enterGravity();
+      h.line("2");
+    } else {
+      run.choose("G");
+    }
     ASSERT_FALSE(h.ended()) << c.what << h.screenText();
     EXPECT_EQ(h.row(25), c.message) << c.what;
     h.keys(" ");
