@@ -25,7 +25,7 @@ ChosenPointsFile choosePointsFile(Session& s) {
 }
 
 bool savePointsDialogue(Session& s, const PointSet& set) {
-  if (!askNoOnly(s, "Do you want to save this file -- Y/N?")) {
+  if (!askStrict(s, "Do you want to save this file -- Y/N?")) {
     return false;
   }
   drawScreenFrame(s);

@@ -155,7 +155,7 @@ void editVariableFile(Session& s) {
     }
     addVariable(s, t);
   }
-  if (askNoOnly(s, "Do you want to save this variable file to disk -- Y/N? ")) {
+  if (askStrict(s, "Do you want to save this variable file to disk -- Y/N? ")) {
     writeVariableFile(s, t);
   }
 }

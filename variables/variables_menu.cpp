@@ -114,7 +114,7 @@ void createVariableFile(Session& s) {
   for (int v = 1; v <= count; ++v) {
     enterVariable(s, t, v);
   }
-  if (askNoOnly(s, "Do you want to save this variable file to disk -- Y/N? ")) {
+  if (askStrict(s, "Do you want to save this variable file to disk -- Y/N? ")) {
     writeVariableFile(s, t);
   }
 }

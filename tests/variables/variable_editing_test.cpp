@@ -52,7 +52,12 @@ TEST(VariableEditing, ChangedValuesAreWholeNumbersAndOthersKeepTheirValue) {
   h.keys("n");
   h.keys("n");
   EXPECT_EQ(h.row(25), "Do you want to save this variable file to disk -- Y/N?");
+  // Yes replaces the file: only Y or N decides, any other key asks again.
+  const int beeps = h.beeps();
   h.keys("{RET}");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(h.row(25), "Do you want to save this variable file to disk -- Y/N?");
+  h.keys("y");
   EXPECT_TRUE(atVariablesMenu(h));
   EXPECT_EQ(h.fileBytes("DEMO.VAR"),
             " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 13 \r 0 , 4.400000095367432 \r 45 "
