@@ -307,6 +307,36 @@ TEST(EditPoints, DeletesAndRenumbers) {
   }
 }
 
+TEST(EditPoints, CoordinatesThatAreNoRealsAreAskedAgainWhereTyped) {
+  // At creation (1.41) and at an addition (1.42), under the trap.
+  for (bool adding : {false, true}) {
+    Harness h(bareHarness());
+    if (adding) {
+      viewNumberedPoints(h, 2);
+      h.keys("y1");
+    } else {
+      openPointsMenu(h);
+      h.keys("1");
+      h.line("1");
+    }
+    const int row = adding ? 5 : 7;
+    const std::string prompt = adding ? "For point no 1 , enter the X,Y coordinates:  ?"
+                                      : "For point # 1 , enter its X,Y coordinates: ?";
+    for (const char* refused : {"1e40,2", "abc", "3,4x", "1,2,-1E39"}) {
+      const int beeps = h.beeps();
+      h.line(refused);
+      ASSERT_FALSE(h.ended()) << refused << h.screenText();
+      EXPECT_EQ(h.beeps(), beeps + 1) << refused;
+      EXPECT_EQ(h.row(row), prompt) << refused;
+      EXPECT_EQ(h.row(row + 1), "") << refused;
+    }
+    h.line("3,4");
+    EXPECT_EQ(h.row(25), adding ? "Do you want to delete points from the file -- Y/N?"
+                                : "Are these points okay as entered -- Y/N?")
+        << h.screenText();
+  }
+}
+
 TEST(EditPoints, AnIdentifierOutOfRangeIsAskedOnTheNextRow) {
   Harness h(bareHarness());
   viewNumberedPoints(h, 5);
