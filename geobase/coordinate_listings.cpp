@@ -33,9 +33,7 @@ void showPoint(Session& s, int col, double number, float x, float y) {
 }  // namespace
 
 void listMapCoordinates(Session& s, const MapCoordinates& map) {
-  s.state.sectionLabel = "1.21";
-  s.state.sectionTitle = "LIST OF MAP COORDINATES IN " + s.state.dataFilePrefix + ".COO";
-  drawScreenFrame(s);
+  openScreen(s, "1.21", "LIST OF MAP COORDINATES IN " + s.state.dataFilePrefix + ".COO");
   showColumnHeads(s, 5);
   locate(s, 7, 1);
   int col = 1;
@@ -84,9 +82,7 @@ void listRegion(Session& s, const MapCoordinates& map,
 }  // namespace
 
 void listRegionCoordinates(Session& s, const MapCoordinates& map) {
-  s.state.sectionLabel = "1.23";
-  s.state.sectionTitle = "LIST OF REGIONAL COORDINATES";
-  drawScreenFrame(s);
+  openScreen(s, "1.23", "LIST OF REGIONAL COORDINATES");
   beepAndClearBottomLine(s);
   print(s, "Loading regional coordinates . . .");
   const std::optional<RegionTable> table =

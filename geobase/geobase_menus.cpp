@@ -15,9 +15,7 @@ namespace {
 
 void drawGeobaseMenu(Session& s) {
   setAreaColours(s, Area::Geobase);
-  s.state.sectionLabel = "1.0";
-  s.state.sectionTitle = "GEOBASE FORMATION";
-  drawScreenFrame(s);
+  openScreen(s, "1.0", "GEOBASE FORMATION");
   locate(s, 5, 1);
   printOptionLines(s, {
       "          1  Prepare Map Data File for KORA",
@@ -29,9 +27,7 @@ void drawGeobaseMenu(Session& s) {
 }
 
 void drawCoordinatesMenu(Session& s) {
-  s.state.sectionLabel = "1.2";
-  s.state.sectionTitle = "MAP COORDINATES & REGION DEFINITION";
-  drawScreenFrame(s);
+  openScreen(s, "1.2", "MAP COORDINATES & REGION DEFINITION");
   locate(s, 5, 1);
   printOptionLines(s, {
       "          1  List Map Coordinates",

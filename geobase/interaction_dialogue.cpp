@@ -16,9 +16,7 @@ namespace kora {
 namespace {
 
 void showIntroduction(Session& s) {
-  s.state.sectionLabel = "1.24";
-  s.state.sectionTitle = "REGIONAL INTERACTION FILE";
-  drawScreenFrame(s);
+  openScreen(s, "1.24", "REGIONAL INTERACTION FILE");
   locate(s, 5, 1);
   printLine(s, "In order to run the gravity model option (see Menu Option 3.2), KORA");
   printLine(s, "requires a file containing data on interactions or flows between the");

@@ -15,9 +15,7 @@ namespace {
 
 void showIntroduction(Session& s) {
   const std::string& prefix = s.state.dataFilePrefix;
-  s.state.sectionLabel = "1.1";
-  s.state.sectionTitle = "DATAFILE PREPARATION";
-  drawScreenFrame(s);
+  openScreen(s, "1.1", "DATAFILE PREPARATION");
   locate(s, 5, 1);
   printLine(s,
             "KORA is going to read the " + prefix + ".DAT" + " file you have previously");

@@ -17,9 +17,7 @@ namespace kora {
 namespace {
 
 void showIntroduction(Session& s) {
-  s.state.sectionLabel = "1.22";
-  s.state.sectionTitle = s.state.dataFilePrefix + " REGION DEFINITION";
-  drawScreenFrame(s);
+  openScreen(s, "1.22", s.state.dataFilePrefix + " REGION DEFINITION");
   locate(s, 5, 1);
   printLine(s, "KORA maps are divided into a number of discrete");
   printLine(s, "(i.e. non-overlapping) regions.");
@@ -227,9 +225,7 @@ void buildRegionFile(Session& s, int regions, int maxPoints) {
 }
 
 void defineRegions(Session& s, const MapCoordinates& map) {
-  s.state.sectionLabel = "1.22";
-  s.state.sectionTitle = s.state.dataFilePrefix + " REGION DEFINITION";
-  drawScreenFrame(s);
+  openScreen(s, "1.22", s.state.dataFilePrefix + " REGION DEFINITION");
   locate(s, 5, 1);
   // RETURN, 0 and negative counts leave; more than a count can number is
   // asked again.

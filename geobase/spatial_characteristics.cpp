@@ -64,9 +64,7 @@ std::string characteristicsRow(const PolygonMeasures& grid, float perimeterScale
 namespace {
 
 void showIntroduction(Session& s) {
-  s.state.sectionLabel = "1.25";
-  s.state.sectionTitle = "CENTROIDS AND OTHER SPATIAL CHARACTERISTICS";
-  drawScreenFrame(s);
+  openScreen(s, "1.25", "CENTROIDS AND OTHER SPATIAL CHARACTERISTICS");
   locate(s, 5, 1);
   printLine(s, "KORA will compute the following spatial characteristics for your map");
   printLine(s, "and its regions:");

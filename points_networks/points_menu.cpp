@@ -22,8 +22,7 @@ void setSection(Session& s, const char* label, const char* title) {
 }
 
 void showPointsMenu(Session& s) {
-  setSection(s, "1.4", "POINTS FILES");
-  drawScreenFrame(s);
+  openScreen(s, "1.4", "POINTS FILES");
   locate(s, 5, 1);
   printOptionLines(s, {
       "          1  Create a New Points File",
@@ -186,8 +185,7 @@ void deletePoints(Session& s, PointSet& set) {
 }  // namespace
 
 void viewOrEditPointsFile(Session& s) {
-  setSection(s, "1.42", "VIEW OR EDIT POINTS FILE");
-  drawScreenFrame(s);
+  openScreen(s, "1.42", "VIEW OR EDIT POINTS FILE");
   locate(s, 5, 1);
   PointSet set = choosePointsFile(s).points;
   drawScreenFrame(s);

@@ -66,8 +66,7 @@ int askPointNumber(Session& s, const char* prompt, int n, int other, bool blankL
 }  // namespace
 
 void findDistanceBetweenPoints(Session& s) {
-  setSection(s, "1.44", "FINDING THE DISTANCE BETWEEN TWO POINTS");
-  drawScreenFrame(s);
+  openScreen(s, "1.44", "FINDING THE DISTANCE BETWEEN TWO POINTS");
   locate(s, 5, 1);
   const PointSet set = choosePointsFile(s).points;
   const int n = set.count();

@@ -10,9 +10,7 @@ namespace kora {
 void runAnalysisMenu(Session& s) {
   setAreaColours(s, Area::Analysis);
   for (;;) {
-    s.state.sectionLabel = "3.0";
-    s.state.sectionTitle = "LINEAR REGRESSION & GRAVITY MODEL";
-    drawScreenFrame(s);
+    openScreen(s, "3.0", "LINEAR REGRESSION & GRAVITY MODEL");
     locate(s, 5, 1);
     printLine(s, "          1  Linear Regression");
     printLine(s);

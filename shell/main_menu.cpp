@@ -8,9 +8,7 @@ namespace kora {
 namespace {
 
 void drawMainMenu(Session& s) {
-  s.state.sectionLabel = "";
-  s.state.sectionTitle = "VELDMARK (KORA)";
-  drawScreenFrame(s);
+  openScreen(s, "", "VELDMARK (KORA)");
   locate(s, 5, 1);
   printOptionLines(s, {
       "          1   GEOBASE FORMATION",

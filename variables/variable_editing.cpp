@@ -27,9 +27,7 @@ std::string rightAligned(int n, std::size_t width) {
 }
 
 void frameEditing(Session& s) {
-  s.state.sectionLabel = "1.32";
-  s.state.sectionTitle = "EDITING THE VARIABLE FILE";
-  drawScreenFrame(s);
+  openScreen(s, "1.32", "EDITING THE VARIABLE FILE");
 }
 
 void showVariableList(Session& s, const VariableTable& t) {

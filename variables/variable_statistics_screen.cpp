@@ -21,9 +21,7 @@ constexpr int LastBlockRow = 22;
 constexpr std::size_t NameColumns = 19;
 
 void drawStatisticsHeadings(Session& s) {
-  s.state.sectionLabel = "1.33";
-  s.state.sectionTitle = "REGIONAL VARIABLE STATISTICS";
-  drawScreenFrame(s);
+  openScreen(s, "1.33", "REGIONAL VARIABLE STATISTICS");
   printAt(s, 4, 20, "     Max.Value                 Std.Deviation");
   printAt(s, 5, 1,
           "Variable                ---------    Arithmetic"

@@ -17,9 +17,7 @@ namespace {
 
 void drawVariablesMenu(Session& s) {
   setAreaColours(s, Area::Geobase);
-  s.state.sectionLabel = "1.3";
-  s.state.sectionTitle = "VARIABLE FILES";
-  drawScreenFrame(s);
+  openScreen(s, "1.3", "VARIABLE FILES");
   locate(s, 5, 1);
   printOptionLines(s, {
       "          1  Create a New *.VAR File",
@@ -40,9 +38,7 @@ bool chooseVariablesOption(Session& s) {
 }
 
 void showCreationIntro(Session& s) {
-  s.state.sectionLabel = "1.31";
-  s.state.sectionTitle = "VARIABLE FILE CREATION";
-  drawScreenFrame(s);
+  openScreen(s, "1.31", "VARIABLE FILE CREATION");
   locate(s, 5, 1);
   printLine(s, "KORA maintains a single file containing all the variable data for");
   printLine(s, "all the regions.  You can have a maximum of 48 different variables.");
