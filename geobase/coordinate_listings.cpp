@@ -96,8 +96,8 @@ void listRegionCoordinates(Session& s, const MapCoordinates& map) {
     locate(s, 5, 1);
     printLine(s, "There are " + numberForm(regions) + "regions in file " +
                      dataFileName(s, "REG"));
-    const auto k = askCount(s, "Enter the region number to list (RETURN to end):  ",
-                            {-32768, 32767});
+    const auto k = askCount(
+        s, "Enter the region number to list (RETURN to end):  ", {-32768, 32767});
     if (!k || *k == 0) {
       return;
     }

@@ -18,24 +18,25 @@ void drawGeobaseMenu(Session& s) {
   openScreen(s, "1.0", "GEOBASE FORMATION");
   locate(s, 5, 1);
   printOptionLines(s, {
-      "          1  Prepare Map Data File for KORA",
-      "          2  Display Coordinates & Define Regions",
-      "          3  Create/Analyze Regional Variables File",
-      "          4  Create/Edit Points File",
-      "          5  Create Network File",
-  });
+                          "          1  Prepare Map Data File for KORA",
+                          "          2  Display Coordinates & Define Regions",
+                          "          3  Create/Analyze Regional Variables File",
+                          "          4  Create/Edit Points File",
+                          "          5  Create Network File",
+                      });
 }
 
 void drawCoordinatesMenu(Session& s) {
   openScreen(s, "1.2", "MAP COORDINATES & REGION DEFINITION");
   locate(s, 5, 1);
-  printOptionLines(s, {
-      "          1  List Map Coordinates",
-      "          2  Define Regions",
-      "          3  List Map Coordinates by Region",
-      "          4  Create Regional Interaction File",
-      "          5  Calculate Centroids and Other Spatial Characteristics",
-  });
+  printOptionLines(
+      s, {
+             "          1  List Map Coordinates",
+             "          2  Define Regions",
+             "          3  List Map Coordinates by Region",
+             "          4  Create Regional Interaction File",
+             "          5  Calculate Centroids and Other Spatial Characteristics",
+         });
 }
 
 // Loads the coordinate set when none is held. Returns false when the file

@@ -26,7 +26,8 @@ void showIntroduction(Session& s) {
   printLine(s, "In order for KORA to accept your *.DAT file, it must conform to the");
   printLine(s, "following standards:  (1) each point on your map must be represented");
   printLine(s, "by three -- and only three -- numbers (its label, its X-coordinate");
-  printLine(s, "and its Y-coordinate); (2) all points defining the outer perimeter of the");
+  printLine(s,
+            "and its Y-coordinate); (2) all points defining the outer perimeter of the");
   printLine(s, "map must be entered in sequence (clockwise or counter-clockwise)");
   printLine(s, "before any interior points are entered; and (3) there are no other");
   printLine(s, "extraneous data in the file.");

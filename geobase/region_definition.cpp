@@ -229,8 +229,8 @@ void defineRegions(Session& s, const MapCoordinates& map) {
   locate(s, 5, 1);
   // RETURN, 0 and negative counts leave; more than a count can number is
   // asked again.
-  const auto answer = askCount(s, "How many regions will you create? (RETURN to exit):  ",
-                               {-32768, 32767});
+  const auto answer = askCount(
+      s, "How many regions will you create? (RETURN to exit):  ", {-32768, 32767});
   if (!answer || *answer < 1) {
     return;
   }

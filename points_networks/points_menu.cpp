@@ -25,12 +25,12 @@ void showPointsMenu(Session& s) {
   openScreen(s, "1.4", "POINTS FILES");
   locate(s, 5, 1);
   printOptionLines(s, {
-      "          1  Create a New Points File",
-      "          2  View or Edit a Points File",
-      "          3  Combine Two Points Files in a Single File",
-      "          4  Find the Distance Between Two Points",
-      "          5  Create a Points Weights File",
-  });
+                          "          1  Create a New Points File",
+                          "          2  View or Edit a Points File",
+                          "          3  Combine Two Points Files in a Single File",
+                          "          4  Find the Distance Between Two Points",
+                          "          5  Create a Points Weights File",
+                      });
 }
 
 }  // namespace
@@ -46,11 +46,21 @@ void runPointsMenu(Session& s) {
       }
     } while (s.state.optionChosen < 1);
     switch (s.state.optionChosen) {
-      case 1: createPointsFile(s); break;
-      case 2: viewOrEditPointsFile(s); break;
-      case 3: combinePointsFiles(s); break;
-      case 4: findDistanceBetweenPoints(s); break;
-      default: createPointsWeightsFile(s); break;
+      case 1:
+        createPointsFile(s);
+        break;
+      case 2:
+        viewOrEditPointsFile(s);
+        break;
+      case 3:
+        combinePointsFiles(s);
+        break;
+      case 4:
+        findDistanceBetweenPoints(s);
+        break;
+      default:
+        createPointsWeightsFile(s);
+        break;
     }
   }
 }
@@ -129,7 +139,8 @@ void listPoints(Session& s, const PointSet& set) {
   locate(s, 7, 1);
   for (int i = 1; i <= set.count(); ++i) {
     locate(s, s.screen().cursorRow(), column);
-    printLine(s, formatPicture("    ######    ######.##   ######.##", {i, set.X(i), set.Y(i)}));
+    printLine(
+        s, formatPicture("    ######    ######.##   ######.##", {i, set.X(i), set.Y(i)}));
     if (s.screen().cursorRow() == 24 && column == 41) {
       askPrintScreen(s);
       clearRows(s, 7, 24);

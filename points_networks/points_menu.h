@@ -11,10 +11,10 @@ namespace kora {
 void runPointsMenu(Session& s);
 
 // The options, each returning to the menu when it ends.
-void createPointsFile(Session& s);         // 1.41
-void viewOrEditPointsFile(Session& s);     // 1.42
-void combinePointsFiles(Session& s);       // 1.43
+void createPointsFile(Session& s);           // 1.41
+void viewOrEditPointsFile(Session& s);       // 1.42
+void combinePointsFiles(Session& s);         // 1.43
 void findDistanceBetweenPoints(Session& s);  // 1.44
-void createPointsWeightsFile(Session& s);  // 1.45
+void createPointsWeightsFile(Session& s);    // 1.45
 
 }  // namespace kora

@@ -38,7 +38,8 @@ PointSet chooseFileToCombine(Session& s, const char* which) {
 // the user asked to keep. The add dialogue refuses additions to such a set.
 void combinePointsFiles(Session& s) {
   setSection(s, "1.43", "COMBINING TWO POINTS FILES");
-  const PointSet first = chooseFileToCombine(s, "For the first of the two files to be combined:");
+  const PointSet first =
+      chooseFileToCombine(s, "For the first of the two files to be combined:");
   const PointSet second =
       chooseFileToCombine(s, "For the second of the two files to be combined:");
   beepAndClearBottomLine(s);
@@ -51,7 +52,8 @@ namespace {
 // A point number typed until it is one of 1..n and not `other`. The first
 // point is asked again on the next row; the second point stands one blank
 // line below what went before, and so does each new try.
-int askPointNumber(Session& s, const char* prompt, int n, int other, bool blankLineBefore) {
+int askPointNumber(Session& s, const char* prompt, int n, int other,
+                   bool blankLineBefore) {
   for (;;) {
     if (blankLineBefore) {
       printLine(s);
@@ -76,13 +78,16 @@ void findDistanceBetweenPoints(Session& s) {
   }
   drawScreenFrame(s);
   locate(s, 5, 1);
-  const int p1 = askPointNumber(s, "Enter the point number of the first point: ", n, 0, false);
-  const int p2 = askPointNumber(s, "Enter the point number of the second point: ", n, p1, true);
+  const int p1 =
+      askPointNumber(s, "Enter the point number of the first point: ", n, 0, false);
+  const int p2 =
+      askPointNumber(s, "Enter the point number of the second point: ", n, p1, true);
   const float d = gridDistance(set, p1, p2);
   const MapScale scale = readMapScale(s);
   printLine(s);
-  printLine(s, "Distance from point no" + numberForm(p1) + "to point no" + numberForm(p2) +
-                   "is" + numberForm(scale.factor * d) + scale.unit + ".");
+  printLine(s, "Distance from point no" + numberForm(p1) + "to point no" +
+                   numberForm(p2) + "is" + numberForm(scale.factor * d) + scale.unit +
+                   ".");
   askPrintScreen(s);
 }
 
@@ -128,8 +133,8 @@ void createPointsWeightsFile(Session& s) {
     const PointSet set = choosePointsFile(s).points;
     weights = enterWeights(s, set.count());
   } while (!askNoOnly(s, "Are these weights okay as entered -- Y/N? "));
-  const std::string name =
-      pickExtensionCharacter(s, "Enter the last character of the filename extension you want: ", "WP");
+  const std::string name = pickExtensionCharacter(
+      s, "Enter the last character of the filename extension you want: ", "WP");
   beepAndClearBottomLine(s);
   print(s, "Writing file " + name + " . . . .");
   writePointsWeightsFile(s, name, weights);

@@ -15,7 +15,8 @@ void technicalProblemTrap(Session& s, const NumberedError& e) {
   printLine(s, "KORA on your system.  There are various sources of possible diffi-");
   printLine(s, "culty related to both the hardware (ROM, RAM, video monitor/adapter,");
   printLine(s, "printer, etc.) and the software (particularly the operating system).");
-  printLine(s, "ERROR NUMBER " + numberForm(e.number) + "IN LINE" + numberForm(e.location));
+  printLine(s,
+            "ERROR NUMBER " + numberForm(e.number) + "IN LINE" + numberForm(e.location));
   printLine(s, "For further information, send complete details of your system to:");
   printLine(s);
   printLine(s, "The KORA project, Veldmark Software Workshop");

@@ -115,7 +115,8 @@ std::string chooseExistingFile(Session& s, std::string_view prompt,
                                std::string_view fixed, int location) {
   FileStore::Listing listing;
   try {
-    listing = s.machine.files.list(s.state.dataFilePrefix + "." + std::string(fixed) + "?");
+    listing =
+        s.machine.files.list(s.state.dataFilePrefix + "." + std::string(fixed) + "?");
   } catch (const NumberedError& e) {
     raiseError(e.number, location);
   }

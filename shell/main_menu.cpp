@@ -11,14 +11,14 @@ void drawMainMenu(Session& s) {
   openScreen(s, "", "VELDMARK (KORA)");
   locate(s, 5, 1);
   printOptionLines(s, {
-      "          1   GEOBASE FORMATION",
-      "          2   SPATIAL SEARCH",
-      "          3   LINEAR REGRESSION & GRAVITY MODEL",
-      "          4   OPTIMUM LOCATION & SHORTEST PATH",
-      "          5   MAPPING",
-      "          6   KORA DISK MANUAL",
-      "          0   EXIT TO DOS",
-  });
+                          "          1   GEOBASE FORMATION",
+                          "          2   SPATIAL SEARCH",
+                          "          3   LINEAR REGRESSION & GRAVITY MODEL",
+                          "          4   OPTIMUM LOCATION & SHORTEST PATH",
+                          "          5   MAPPING",
+                          "          6   KORA DISK MANUAL",
+                          "          0   EXIT TO DOS",
+                      });
 }
 
 // Reads keys until one names an option of this build.

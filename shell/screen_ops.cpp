@@ -173,8 +173,8 @@ std::string readLine(Session& s, std::string_view prompt) {
     } else if (key.size() == 1 && line.size() < MaxLineInput) {
       int rowBefore = screen.cursorRow();
       screen.print(key);
-      if (screen.cursorRow() == rowBefore && rowBefore == 24 &&
-          screen.cursorCol() == 2 && !places.empty() && places.back().row == 24) {
+      if (screen.cursorRow() == rowBefore && rowBefore == 24 && screen.cursorCol() == 2 &&
+          !places.empty() && places.back().row == 24) {
         for (Place& p : places) {
           --p.row;  // the wrap scrolled the body up one row
         }

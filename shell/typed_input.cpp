@@ -77,8 +77,7 @@ std::optional<std::vector<float>> parseTypedReals(std::string_view line, int cou
     while (pos < n && isSeparatorSpace(line[pos])) {
       ++pos;
     }
-    if (pos < n && line[pos] != ',' && length > 0 &&
-        !isSeparatorSpace(line[pos - 1])) {
+    if (pos < n && line[pos] != ',' && length > 0 && !isSeparatorSpace(line[pos - 1])) {
       return std::nullopt;  // letters straight after a number: "12abc"
     }
     if (pos < n && line[pos] == ',') {

@@ -15,27 +15,13 @@ void setWelcomeColours(Session& s) { setAreaColours(s, Area::Welcome); }
 // and centred on column 40 (every row has odd width).
 void showEmblem(Session& s) {
   static constexpr const char* Rows[] = {
-      "       #######       ",
-      "     ###########     ",
-      "    #############    ",
-      "   ######   ######   ",
-      "   #####     #####   ",
-      "   #####     #####   ",
-      "   ######   ######   ",
-      "    #############    ",
-      "     ###########     ",
-      "      #########      ",
-      "       #######       ",
-      "        #####        ",
-      "         ###         ",
-      "          #          ",
-      "          #          ",
-      "   ###############   ",
-      "          #          ",
-      "          #          ",
-      "          #          ",
-      "         ###         ",
-      "        #####        ",
+      "       #######       ", "     ###########     ", "    #############    ",
+      "   ######   ######   ", "   #####     #####   ", "   #####     #####   ",
+      "   ######   ######   ", "    #############    ", "     ###########     ",
+      "      #########      ", "       #######       ", "        #####        ",
+      "         ###         ", "          #          ", "          #          ",
+      "   ###############   ", "          #          ", "          #          ",
+      "          #          ", "         ###         ", "        #####        ",
   };
   setWelcomeColours(s);
   s.screen().clear();
@@ -144,8 +130,8 @@ void showNotice(Session& s) {
 void showGreeting(Session& s) {
   const std::string time = timeText(s.machine.clock->now());
   s.screen().clear();
-  printAt(s, 5, 15, greetingFor(std::stoi(time.substr(0, 2))) +
-                        " AND WELCOME TO KORA . . . .");
+  printAt(s, 5, 15,
+          greetingFor(std::stoi(time.substr(0, 2))) + " AND WELCOME TO KORA . . . .");
   locate(s, 10, 1);
   printLine(s, "VELDMARK, from the Veldmark Software Workshop, is a polygon-based");
   printLine(s, "geographic information system.  KORA can store, analyze and display");

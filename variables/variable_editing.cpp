@@ -26,9 +26,7 @@ std::string rightAligned(int n, std::size_t width) {
   return text;
 }
 
-void frameEditing(Session& s) {
-  openScreen(s, "1.32", "EDITING THE VARIABLE FILE");
-}
+void frameEditing(Session& s) { openScreen(s, "1.32", "EDITING THE VARIABLE FILE"); }
 
 void showVariableList(Session& s, const VariableTable& t) {
   frameEditing(s);
@@ -77,8 +75,8 @@ void showVariableValues(Session& s, const VariableTable& t, int v) {
 int chooseRegion(Session& s, const VariableTable& t) {
   for (;;) {
     beepAndClearBottomLine(s);
-    const auto n = askCount(s, "Select the number of a region to change (0 to quit): ",
-                            {-32768, 32767});
+    const auto n = askCount(
+        s, "Select the number of a region to change (0 to quit): ", {-32768, 32767});
     if (!n || *n < 1) {
       return 0;
     }
@@ -93,8 +91,8 @@ int chooseRegion(Session& s, const VariableTable& t) {
 float askNewValue(Session& s, int r) {
   for (;;) {
     beepAndClearBottomLine(s);
-    const double n =
-        roundHalfEven(askReal(s, "What is the new value for region " + numberForm(r) + ": "));
+    const double n = roundHalfEven(
+        askReal(s, "What is the new value for region " + numberForm(r) + ": "));
     if (n >= -32768 && n <= 32767) {
       return static_cast<float>(n);
     }

@@ -1,7 +1,6 @@
 #include "variables/variables_menu.h"
 
 #include <algorithm>
-
 #include <string_view>
 
 #include "shell/number_form.h"
@@ -20,10 +19,10 @@ void drawVariablesMenu(Session& s) {
   openScreen(s, "1.3", "VARIABLE FILES");
   locate(s, 5, 1);
   printOptionLines(s, {
-      "          1  Create a New *.VAR File",
-      "          2  Edit an Existing *.VAR File",
-      "          3  Statistical Analysis of Variables",
-  });
+                          "          1  Create a New *.VAR File",
+                          "          2  Edit an Existing *.VAR File",
+                          "          3  Statistical Analysis of Variables",
+                      });
 }
 
 // The option key; false on RETURN. 0 is asked again.

@@ -45,7 +45,8 @@ TEST_F(GeobaseTest, InteractionsForThreeRegionsInFileOrder) {
       const int beeps = h.beeps();
       h.keys(refused);
       EXPECT_EQ(h.beeps(), beeps + 1) << refused;
-      EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want :");
+      EXPECT_EQ(h.row(25),
+                "Press the last character of the filename extension you want :");
     }
     h.keys("1");
     EXPECT_EQ(h.row(4), "Enter the interaction between Regions 2 and 1 :  ?")

@@ -63,8 +63,10 @@ TEST_F(GeobaseTest, SlipsAtTheQuestionsAreAskedAgainAndTheHelpSpeaksOfTriples) {
   h.writeFile("DEMO.DAT", "abc 0 0\r\n2 10 0\r\n3 10 10\r\n");
   h.writeFile("DEMO.COO", "old");
   firstOption("1");
-  EXPECT_EQ(h.row(10), "following standards:  (1) each point on your map must be represented");
-  EXPECT_EQ(h.row(11), "by three -- and only three -- numbers (its label, its X-coordinate");
+  EXPECT_EQ(h.row(10),
+            "following standards:  (1) each point on your map must be represented");
+  EXPECT_EQ(h.row(11),
+            "by three -- and only three -- numbers (its label, its X-coordinate");
   EXPECT_EQ(h.row(12),
             "and its Y-coordinate); (2) all points defining the outer perimeter of the");
   // Only Y or N decides the question whose yes replaces the coordinate file.

@@ -100,7 +100,8 @@ TEST(PointsWiring, AnExtensionKeyNoFileNameCanHoldIsRefusedBeforeSaving) {
     const int beeps = h.beeps();
     h.keys(key);
     EXPECT_EQ(h.beeps(), beeps + 1) << key;
-    EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:") << key;
+    EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:")
+        << key;
     EXPECT_TRUE(std::filesystem::is_empty(h.dir())) << key;
     h.keys("7");
     EXPECT_TRUE(std::filesystem::exists(h.dir() / "DEMO.PT7")) << key;

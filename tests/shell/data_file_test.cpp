@@ -45,7 +45,7 @@ TEST(DataFileReader, NumbersInAnyMixOfSeparators) {
       {"1,2,\r\n", "1 2 0 err62"},  // a comma before the line end leaves an empty field
       {"1\t2", "1 2 err62"},
       {"abc 5\r\n7", "0 5 7 err62"},  // text that is no number reads as 0
-      {"abc 0 0", "0 0 0 err62"},      // ...and ends at a space: three items
+      {"abc 0 0", "0 0 0 err62"},     // ...and ends at a space: three items
       {"12abc\r\n7", "12 0 7 err62"},
       {"\"5\",6", "0 6 err62"},
       {"1E3 -.5 +3", "1000 -.5 3 err62"},

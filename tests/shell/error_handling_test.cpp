@@ -31,10 +31,13 @@ TEST(ErrorTrap, ShowsTheTechnicalProblemScreenAndEnds) {
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitStatus(), 1);
   EXPECT_EQ(h.row(7), "                   A TECHNICAL PROBLEM . . . .");
-  EXPECT_EQ(h.row(10), "It appears that there is some unanticipated difficulty in running");
-  EXPECT_EQ(h.row(13), "printer, etc.) and the software (particularly the operating system).");
+  EXPECT_EQ(h.row(10),
+            "It appears that there is some unanticipated difficulty in running");
+  EXPECT_EQ(h.row(13),
+            "printer, etc.) and the software (particularly the operating system).");
   EXPECT_EQ(h.row(14), "ERROR NUMBER  9 IN LINE 3120");
-  EXPECT_EQ(h.row(15), "For further information, send complete details of your system to:");
+  EXPECT_EQ(h.row(15),
+            "For further information, send complete details of your system to:");
   EXPECT_EQ(h.row(16), "");
 }
 

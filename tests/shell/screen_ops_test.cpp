@@ -1,8 +1,9 @@
 // The prompt operations every screen is built from.
+#include "shell/screen_ops.h"
+
 #include <gtest/gtest.h>
 
 #include "shell/file_naming.h"
-#include "shell/screen_ops.h"
 #include "tests/harness/harness.h"
 
 namespace kora::test {
@@ -72,8 +73,9 @@ TEST(YesNo, ThePatterns) {
     const char* key;
     bool yesOnly, noOnly;
   } cases[] = {
-      {"Y", true, true}, {"y", true, true}, {"N", false, false}, {"n", false, false},
-      {"{RET}", false, true}, {"x", false, true}, {"{F1}", false, true},
+      {"Y", true, true},     {"y", true, true},      {"N", false, false},
+      {"n", false, false},   {"{RET}", false, true}, {"x", false, true},
+      {"{F1}", false, true},
   };
   for (const auto& c : cases) {
     Harness h(bare());
@@ -142,11 +144,8 @@ TEST(ReadLine, NumbersFollowTheFieldRules) {
     const char* typed;
     std::vector<double> numbers;
   } cases[] = {
-      {"12.5,abc", {12.5, 0}},
-      {"7", {7, 0}},
-      {"12abc,5", {12, 0}},
-      {" 3 , -4.5", {3, -4.5}},
-      {"", {0, 0}},
+      {"12.5,abc", {12.5, 0}},  {"7", {7, 0}}, {"12abc,5", {12, 0}},
+      {" 3 , -4.5", {3, -4.5}}, {"", {0, 0}},
   };
   for (const auto& c : cases) {
     Harness h(bare());
@@ -215,8 +214,8 @@ TEST(ListFiles, FourEntriesALineThenTheFreeSpace) {
   EXPECT_EQ(h.row(4), "Files:");
   // The directory order is the file system's: check the shape and the set.
   std::string entries = h.row(5) + "|" + h.row(6);
-  for (const char* e : {"DEMO    .PT1", "DEMO    .PT2", "DEMO    .PT3", "DEMO    .PTA",
-                        "DEMO    .PTb"}) {
+  for (const char* e :
+       {"DEMO    .PT1", "DEMO    .PT2", "DEMO    .PT3", "DEMO    .PTA", "DEMO    .PTb"}) {
     EXPECT_NE(entries.find(e), std::string::npos) << e << "\n" << h.screenText();
   }
   for (int col : {1, 19, 37, 55}) {
@@ -235,7 +234,8 @@ TEST(Files, PickedExtensionKeepsTheKeyAsTyped) {
   static std::string name;
   runAsOption(h, [](Session& s) {
     s.state.dataFilePrefix = "B:TOWN";
-    name = pickExtensionCharacter(s, "Press the last character of the filename extension you want.", "PT");
+    name = pickExtensionCharacter(
+        s, "Press the last character of the filename extension you want.", "PT");
     waitForAnyKey(s);
   });
   h.keys("q");

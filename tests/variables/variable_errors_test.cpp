@@ -16,7 +16,7 @@ struct Case {
   const char* option;
   const char* file;  // the name of the file given, or nullptr
   std::string bytes;
-  const char* message;   // the geobase handler's message
+  const char* message;  // the geobase handler's message
 };
 
 const Case Cases[] = {
@@ -37,33 +37,33 @@ const Case Cases[] = {
 TEST(VariableErrors, UnderEitherHandlerTheVariablesMenuComesBack) {
   for (const ErrorHandler handler :
        {ErrorHandler::ProgramWideTrap, ErrorHandler::GeobaseFileErrors})
-  for (const Case& c : Cases) {
-    SCOPED_TRACE(c.what);
-    Harness h;
-    if (c.file != nullptr) {
-      h.writeFile(c.file, c.bytes);
+    for (const Case& c : Cases) {
+      SCOPED_TRACE(c.what);
+      Harness h;
+      if (c.file != nullptr) {
+        h.writeFile(c.file, c.bytes);
+      }
+      h.session().geobaseMenu = [](Session& s) {
+        s.state.sectionLabel = "1.0";
+        s.state.sectionTitle = "GEOBASE STAND-IN";
+        drawScreenFrame(s);
+        waitForAnyKey(s);
+      };
+      openVariablesMenu(h);
+      h.session().state.errorHandlerInForce = handler;
+      h.keys(c.option);
+      EXPECT_EQ(h.row(25), c.message);
+      h.keys(" ");
+      EXPECT_TRUE(atVariablesMenu(h)) << h.screenText();
+      EXPECT_EQ(h.session().state.dataFilePrefix, "A:DEMO");
+      // The file the option was reading is as it was.
+      if (c.file != nullptr) {
+        EXPECT_EQ(h.fileBytes(c.file), c.bytes);
+      }
+      // Leaving the menu the run continued at goes on to the geobase menu.
+      h.keys("{RET}");
+      EXPECT_EQ(h.row(1).substr(0, 26), "1.0       GEOBASE STAND-IN");
     }
-    h.session().geobaseMenu = [](Session& s) {
-      s.state.sectionLabel = "1.0";
-      s.state.sectionTitle = "GEOBASE STAND-IN";
-      drawScreenFrame(s);
-      waitForAnyKey(s);
-    };
-    openVariablesMenu(h);
-    h.session().state.errorHandlerInForce = handler;
-    h.keys(c.option);
-    EXPECT_EQ(h.row(25), c.message);
-    h.keys(" ");
-    EXPECT_TRUE(atVariablesMenu(h)) << h.screenText();
-    EXPECT_EQ(h.session().state.dataFilePrefix, "A:DEMO");
-    // The file the option was reading is as it was.
-    if (c.file != nullptr) {
-      EXPECT_EQ(h.fileBytes(c.file), c.bytes);
-    }
-    // Leaving the menu the run continued at goes on to the geobase menu.
-    h.keys("{RET}");
-    EXPECT_EQ(h.row(1).substr(0, 26), "1.0       GEOBASE STAND-IN");
-  }
 }
 
 }  // namespace
