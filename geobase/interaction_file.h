@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kora {
@@ -21,5 +22,10 @@ struct InteractionTable {
 // The interaction file, prefix + ".IC" + one character: one value a line in
 // the number form, CR LF, no count line.
 std::string interactionFileText(const InteractionTable& table);
+
+// Reads the R (R + 1) / 2 values of `regions` regions from a file's bytes.
+// A file cut short raises error 62 at `location`; a value beyond the 32-bit
+// reals error 6. A count below 1 reads nothing.
+InteractionTable parseInteractionFile(std::string_view bytes, int regions, int location);
 
 }  // namespace kora

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "geobase/interaction_file.h"
 #include "regression/observations.h"
 #include "regression/regression_analysis.h"
 #include "regression/regression_dialogue.h"
@@ -114,17 +115,10 @@ GravityDependent chooseDependent(Session& s) {
   }
 }
 
-// The interaction file holds one number per pair of regions, the region
-// paired with itself included; it has no count of its own.
 std::vector<float> readInteractions(Session& s, const std::string& name, int regions) {
-  DataFileReader in(readDataFile(s, name, loc::GravityInteractionFile),
-                    loc::GravityInteractionFile);
-  const auto r = static_cast<std::size_t>(regions > 0 ? regions : 0);
-  std::vector<float> values;
-  for (std::size_t k = 0; k < r * (r + 1) / 2; ++k) {
-    values.push_back(in.readReal());
-  }
-  return values;
+  return parseInteractionFile(readDataFile(s, name, loc::GravityInteractionFile), regions,
+                              loc::GravityInteractionFile)
+      .lower;
 }
 
 // The centroids file: its first number (a region count, not used: the
