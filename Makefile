@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUNDIR ?= run
 
-.PHONY: all build run test test-sanitize test-thread bench deps clean
+.PHONY: all build run test test-sanitize test-thread bench fuzz deps clean
 
 all: build
 
@@ -39,8 +39,17 @@ test-thread: | deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets (clang's libFuzzer with the address and undefined-behaviour
+# sanitizers), run for FUZZ_SECONDS in all.
+FUZZ_SECONDS ?= 60
+fuzz: | deps
+	scripts/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	$(BUILD)/bench/number_form_bench
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan $(RUNDIR)
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz $(RUNDIR)

@@ -11,6 +11,13 @@ command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need="$need libncurses-dev"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
+if [ "${1:-}" = fuzz ]; then
+  # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+  command -v clang++ >/dev/null 2>&1 || need="$need clang"
+  clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep -q / &&
+    [ -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] ||
+    need="$need libclang-rt-dev"
+fi
 if [ -n "$need" ]; then
   echo "Installing:$need"
   SUDO=""
