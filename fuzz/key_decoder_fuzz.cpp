@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (b == 0xfe && i + 1 < size) {
       decoder.keyCode(0x100 + data[++i]);  // the library's KEY_ codes
     } else if (b >= 0xc0 && i + 1 < size) {
-      decoder.character(static_cast<char32_t>(0x80 + ((b & 0x3f) << 6 | (data[++i] & 0x3f))));
+      decoder.character(
+          static_cast<char32_t>(0x80 + ((b & 0x3f) << 6 | (data[++i] & 0x3f))));
     } else {
       decoder.character(b);
     }
