@@ -11,6 +11,10 @@ command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need="$need libncurses-dev"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
+# The clang build (make test-clang) asks for clang with KORA_CLANG=1.
+if [ -n "$KORA_CLANG" ]; then
+  command -v clang++ >/dev/null 2>&1 || need="$need clang"
+fi
 if [ -n "$need" ]; then
   echo "Installing:$need"
   SUDO=""

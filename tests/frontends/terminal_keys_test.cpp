@@ -24,7 +24,8 @@ std::string describe(const std::vector<TerminalEvent>& events) {
     } else {
       out += "[";
       for (unsigned char c : e.key) {
-        out += " " + std::to_string(c);
+        out += ' ';
+        out += std::to_string(c);
       }
       out += " ]";
     }

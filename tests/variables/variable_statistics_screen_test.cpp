@@ -140,7 +140,7 @@ TEST(VariableStatisticsScreen, PagesKeepTheirHeadingsAndWholeBlocks) {
     for (int i = 0; i < onPage; ++i) {
       const int v = page * 5 + i + 1;
       EXPECT_EQ(h.row(8 + 3 * i).substr(0, 4),
-                ("V" + std::to_string(v) + "   ").substr(0, 4));
+                std::string("V").append(std::to_string(v)).append("   ").substr(0, 4));
     }
     EXPECT_EQ(h.row(8 + 3 * onPage), "");
     EXPECT_EQ(h.row(23), "");
