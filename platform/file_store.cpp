@@ -10,6 +10,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/cp437.h"
 #include "platform/numbered_error.h"
 
 namespace kora {
@@ -20,7 +21,10 @@ namespace {
 
 [[noreturn]] void fail(int number) { throw NumberedError{number, 0}; }
 
-int numberForErrno(int e) {
+// `reading`: the failure came from opening or reading a file that is there,
+// so a refused permission means the file cannot be read, not that a disk is
+// write protected.
+int numberForErrno(int e, bool reading = false) {
   switch (e) {
     case ENOENT:
     case ENOTDIR:
@@ -31,6 +35,7 @@ int numberForErrno(int e) {
       return err::DiskFull;
     case EACCES:
     case EPERM:
+      return reading ? err::CannotRead : err::WriteProtected;
     case EROFS:
     case ETXTBSY:
       return err::WriteProtected;
@@ -44,24 +49,40 @@ int numberForErrno(int e) {
   }
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
+// Upper case of the letters a name can hold: ASCII and the accented
+// letters of the Latin-1 range (the ones CP437 has in both cases).
+char32_t foldCase(char32_t ch) {
+  if (ch >= 'a' && ch <= 'z') {
+    return ch - 0x20;
+  }
+  if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) {
+    return ch - 0x20;
+  }
+  return ch;
+}
+
+// `disk` is a name on disk (UTF-8), `part` one the program holds (CP437).
+bool sameIgnoringCase(const std::string& disk, std::string_view part) {
+  const std::string shown = utf8ToCp437(disk);
+  if (shown.size() != part.size()) {
     return false;
   }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    if (foldCase(cp437ToUnicode(static_cast<std::uint8_t>(shown[i]))) !=
+        foldCase(cp437ToUnicode(static_cast<std::uint8_t>(part[i])))) {
       return false;
     }
   }
   return true;
 }
 
-// The entry of `dir` whose name equals `part` case-blind; empty when none.
+// The entry of `dir` whose name equals `part` (CP437) case-blind, as it is
+// named on disk; empty when none.
 std::string findEntry(const fs::path& dir, const std::string& part) {
   std::error_code ec;
-  if (fs::exists(dir / part, ec)) {
-    return part;
+  const std::string exact = cp437ToUtf8(part);
+  if (fs::exists(dir / exact, ec)) {
+    return exact;
   }
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
@@ -98,6 +119,74 @@ void writeFully(int fd, std::string_view bytes) {
     done += static_cast<std::size_t>(n);
   }
 }
+
+// A file that is there may be replaced, added to or deleted only when it is
+// a regular file with write permission. The mode bits count too, so that a
+// file made read-only is kept even for a user whom the system would let
+// write it.
+void checkReplaceable(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return;  // nothing there yet
+  }
+  if (!S_ISREG(st.st_mode)) {
+    fail(err::BadFileName);  // a directory, FIFO or device is no data file
+  }
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0) {
+    fail(err::WriteProtected);
+  }
+}
+
+// Data files are regular files: a directory is not found as a file, and a
+// FIFO, device or socket is never read.
+void checkRegular(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) {
+    fail(err::FileNotFound);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    fail(err::CannotRead);
+  }
+}
+
+// "." + the file's name + ".kora-XXXXXXXX.tmp": the temporary file under
+// which a file is written before it is renamed into place.
+constexpr std::string_view TempMark = ".kora-";
+constexpr std::string_view TempEnd = ".tmp";
+constexpr std::size_t TempDigits = 8;
+
+bool isTempFileOf(const std::string& entry, const std::string& fileName) {
+  const std::string head = "." + fileName + std::string(TempMark);
+  if (entry.size() != head.size() + TempDigits + TempEnd.size() || !entry.starts_with(head) ||
+      !entry.ends_with(TempEnd)) {
+    return false;
+  }
+  for (std::size_t i = head.size(); i < head.size() + TempDigits; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(entry[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Removes what a run stopped while saving `target` left behind.
+void removeLeftoverTempFiles(const fs::path& target) {
+  const std::string fileName = target.filename().string();
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code typeEc;
+    if (isTempFileOf(it->path().filename().string(), fileName) &&
+        it->is_regular_file(typeEc)) {
+      leftovers.push_back(it->path());
+    }
+  }
+  for (const auto& path : leftovers) {
+    ::unlink(path.c_str());
+  }
+}
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -216,7 +305,7 @@ fs::path FileStore::pathForWriting(std::string_view name) const {
   for (char& c : upper) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  return dir / upper;
+  return dir / cp437ToUtf8(upper);
 }
 
 bool FileStore::exists(std::string_view name) const {
@@ -230,13 +319,25 @@ bool FileStore::exists(std::string_view name) const {
 
 std::string FileStore::readAll(std::string_view name) const {
   fs::path path = find(name);
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    fail(err::FileNotFound);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    fail(numberForErrno(errno, true));
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  checkRegular(st);
+  // A file without any read permission bit is not read, even by a user
+  // whom the system would let read it.
+  if ((st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0) {
+    fail(err::CannotRead);
+  }
+  // Without waiting: should the name have become a FIFO since, the open
+  // does not block, and the check after it refuses the FIFO.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    fail(numberForErrno(errno));
+    fail(numberForErrno(errno, true));
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fail(err::CannotRead);
   }
   std::string bytes;
   char buf[65536];
@@ -248,7 +349,7 @@ std::string FileStore::readAll(std::string_view name) const {
       }
       int e = errno;
       ::close(fd);
-      fail(numberForErrno(e));
+      fail(numberForErrno(e, true));
     }
     if (n == 0) {
       break;
@@ -256,15 +357,16 @@ std::string FileStore::readAll(std::string_view name) const {
     bytes.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
+  if (bytes.starts_with(ByteOrderMark)) {
+    bytes.erase(0, ByteOrderMark.size());
+  }
   return bytes;
 }
 
 void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
   fs::path target = pathForWriting(name);
-  std::error_code ec;
-  if (fs::is_directory(target, ec)) {
-    fail(err::BadFileName);
-  }
+  checkReplaceable(target);
   static std::mt19937 rng{std::random_device{}()};
   fs::path temp;
   int fd = -1;
@@ -298,21 +400,31 @@ void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
     ::unlink(temp.c_str());
     fail(numberForErrno(e));
   }
-  // Keep the permissions of the file being replaced.
+  // Keep the permissions of the file being replaced, and check again that
+  // it may be replaced: it may have been made read-only meanwhile.
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0) {
     ::chmod(temp.c_str(), old.st_mode & 07777);
+  }
+  try {
+    checkReplaceable(target);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     int e = errno;
     ::unlink(temp.c_str());
     fail(numberForErrno(e));
   }
+  removeLeftoverTempFiles(target);
 }
 
 void FileStore::appendTo(std::string_view name, std::string_view bytes) const {
   fs::path target = pathForWriting(name);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  checkReplaceable(target);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  0666);
   if (fd < 0) {
     fail(numberForErrno(errno));
   }
@@ -327,6 +439,7 @@ void FileStore::appendTo(std::string_view name, std::string_view bytes) const {
 
 void FileStore::remove(std::string_view name) const {
   fs::path path = find(name);
+  checkReplaceable(path);
   if (::unlink(path.c_str()) != 0) {
     fail(numberForErrno(errno));
   }
@@ -335,6 +448,7 @@ void FileStore::remove(std::string_view name) const {
 void FileStore::rename(std::string_view from, std::string_view to) const {
   fs::path source = find(from);
   fs::path target = pathForWriting(to);
+  checkReplaceable(target);
   if (::rename(source.c_str(), target.c_str()) != 0) {
     fail(numberForErrno(errno));
   }
@@ -346,7 +460,7 @@ FileStore::Listing FileStore::list(std::string_view pattern) const {
   Listing listing;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+    std::string name = utf8ToCp437(it->path().filename().string());
     if (name.starts_with(".")) {
       continue;  // hidden files, among them our own temporary files
     }

@@ -11,11 +11,14 @@ namespace kora {
 
 // The PC's drives and files on a modern file system. A program file name is
 // an optional drive ("A:"), then a path with "/" or "\" separators relative
-// to the drive's directory. Names are case-blind: an existing file is found
-// whatever the case of its name; a new file gets an upper-case name.
-// Failures throw NumberedError with the program's error number and
-// location 0 (err::FileNotFound, err::DiskFull, err::BadFileName,
-// err::WriteProtected, err::DeviceIo).
+// to the drive's directory. The program holds names in CP437, the screen's
+// characters; on disk they are UTF-8. Names are case-blind: an existing file
+// is found whatever the case of its name; a new file gets an upper-case name.
+// Only regular files are read or replaced, and a file without write
+// permission is never replaced, added to or deleted. Failures throw
+// NumberedError with the program's error number and location 0
+// (err::FileNotFound, err::DiskFull, err::BadFileName, err::WriteProtected,
+// err::CannotRead, err::DeviceIo).
 class FileStore {
  public:
   // Every drive letter names the current directory until mapped.
@@ -30,17 +33,19 @@ class FileStore {
   std::filesystem::path pathForWriting(std::string_view name) const;
 
   bool exists(std::string_view name) const;
+  // The file's bytes, without a UTF-8 byte-order mark at its start.
   std::string readAll(std::string_view name) const;
   // Writes the whole file under a temporary name in the same directory and
   // renames it into place only when complete, so a failure never leaves a
-  // damaged file and an old file stays as it was.
+  // damaged file and an old file stays as it was. A temporary file of the
+  // same name left by a run stopped while saving is removed.
   void writeAll(std::string_view name, std::string_view bytes) const;
   void appendTo(std::string_view name, std::string_view bytes) const;
   void remove(std::string_view name) const;
   void rename(std::string_view from, std::string_view to) const;
 
   struct Entry {
-    std::string name;  // as stored on disk
+    std::string name;  // in CP437, as the screen shows it
     bool directory = false;
   };
   struct Listing {

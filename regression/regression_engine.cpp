@@ -92,7 +92,9 @@ bool allFinite(const RegressionResult& r) {
       return std::all_of(row.begin(), row.end(), finite);
     });
   };
-  for (const auto* a : {&r.sum, &r.sumSq, &r.mean, &r.sd, &r.B, &r.SE, &r.T}) {
+  // The sums of squares are not among them: no statistic shown needs them,
+  // and for values near 1E20 they exceed the single-precision range.
+  for (const auto* a : {&r.sum, &r.mean, &r.sd, &r.B, &r.SE, &r.T}) {
     if (!std::all_of(a->begin(), a->end(), finite)) {
       return false;
     }
@@ -125,8 +127,9 @@ RegressionResult failed(RegressionStatus status, int n, int k) {
 // - N < K has no determined fit: TooFewObservations. So N - 1 >= 1 below.
 // - A constant independent variable is collinear with the constant column:
 //   Singular, even where rounding would leave its pivot a little off zero.
-// - An exact fit (every residual below half a single-precision unit of the
-//   terms of its fitted value, and always when N = K) stores zero residuals:
+// - An exact fit (residuals of the double-precision fit whose root mean
+//   square is below half a single-precision unit of the dependent variable's
+//   spread about its mean, and always when N = K) stores zero residuals:
 //   SSE, MSE, SEE, MSres and every SE are 0, R2 = AdjR2 = 1 (unless Y is
 //   constant), and T, F, DW and the standardized residuals do not exist.
 // - A constant dependent variable has no R2 or AdjR2 (no variation to
@@ -216,23 +219,22 @@ RegressionResult computeRegression(const RegressionInput& in) {
     }
   }
 
-  // Fitted values and residuals.
+  // Fitted values and residuals. Whether the fit is exact is decided against
+  // the spread of Y about its mean, not against the size of Y or of the
+  // terms: a small spread on a large mean is still a spread to explain.
   std::vector<double> yhat(n), res(n);
-  bool exact = constantY || nObs == kCoef;
-  bool belowSingle = true;
+  double fitSse = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     double fit = 0.0;
-    double scale = std::fabs(v[i][0]);
     for (std::size_t c = 0; c < k; ++c) {
-      const double term = b[c] * x[i][c];
-      fit += term;
-      scale = std::max(scale, std::fabs(term));
+      fit += b[c] * x[i][c];
     }
     yhat[i] = fit;
     res[i] = v[i][0] - fit;
-    belowSingle = belowSingle && std::fabs(res[i]) <= SingleHalfUlp * scale;
+    fitSse += res[i] * res[i];
   }
-  exact = exact || belowSingle;
+  const bool exact = constantY || nObs == kCoef ||
+                     fitSse <= SingleHalfUlp * SingleHalfUlp * dev2[0];
   if (exact) {
     for (std::size_t i = 0; i < n; ++i) {
       yhat[i] = v[i][0];

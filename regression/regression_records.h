@@ -89,6 +89,7 @@ struct RegressionResult {
   RegressionDefined defined;
 
   std::array<float, MaxCoefficients> sum{};
+  // Shown by no statistic; infinite when the squares exceed single precision.
   std::array<float, MaxCoefficients> sumSq{};
   std::array<float, MaxCoefficients> mean{};
   std::array<float, MaxCoefficients> sd{};

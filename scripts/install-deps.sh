@@ -14,9 +14,12 @@ command -v python3 >/dev/null 2>&1 || need="$need python3"
 if [ "${1:-}" = fuzz ]; then
   # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
   command -v clang++ >/dev/null 2>&1 || need="$need clang"
-  clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep -q / &&
-    [ -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] ||
+  [ -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null)" ] ||
     need="$need libclang-rt-dev"
+fi
+# The clang build (make test-clang) asks for clang with KORA_CLANG=1.
+if [ -n "${KORA_CLANG:-}" ]; then
+  command -v clang++ >/dev/null 2>&1 || need="$need clang"
 fi
 if [ -n "$need" ]; then
   echo "Installing:$need"

@@ -36,6 +36,8 @@ std::string geobaseErrorMessage(const RunState& state, const NumberedError& e) {
       return "Not a legitimate filename.";
     case err::WriteProtected:
       return "Disk write protected -- cannot save file.";
+    case err::CannotRead:
+      return "File cannot be opened for reading.";
     default:
       return "Error number " + numberText(e.number) + " in line " +
              numberText(e.location) + ".";

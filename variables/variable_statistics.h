@@ -6,21 +6,22 @@
 
 namespace kora {
 
-// The descriptive statistics of one variable over all regions, in single
-// precision as the program computes them.
+// The descriptive statistics of one variable over all regions. They are
+// computed in double precision (the squared deviations summed about the
+// mean) and each is then rounded to single precision, the precision of the
+// values themselves; one beyond the single-precision range (a variance of
+// values near 1E20) keeps its double value. So every statistic is a finite
+// number.
 struct VariableStatistics {
-  float max = -9.999999E37f;
-  float min = 9.999999E37f;
-  float sum = 0;
-  float sumSq = 0;
-  float mean = 0;
-  // The population variance (divided by NR, not NR - 1). Rounding can make
-  // the computed value of a nearly constant variable slightly negative; it
-  // is then 0, so that the standard deviation exists.
-  float variance = 0;
-  float sd = 0;
+  double max = 0;
+  double min = 0;
+  double sum = 0;
+  double mean = 0;
+  // The population variance (divided by NR, not NR - 1); never negative.
+  double variance = 0;
+  double sd = 0;
   // sd / mean, a plain ratio. Undefined for a mean of 0.
-  float cv = 0;
+  double cv = 0;
   bool cvDefined = false;
 };
 

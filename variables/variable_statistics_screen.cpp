@@ -12,13 +12,19 @@ namespace kora {
 namespace {
 
 constexpr int FirstTableRow = 8;
-// A block is three rows: the name row, the second row and a blank line.
-// A block starting below this row would run past row 24 and scroll the
-// headings away, so the page is turned before it: five blocks a page, at
-// rows 8, 11, 14, 17 and 20.
-constexpr int LastBlockRow = 22;
+constexpr int LastTableRow = 24;
 // Columns 20 onwards hold the numbers.
 constexpr std::size_t NameColumns = 19;
+
+// The rows a text printed from column 20 takes: a number too wide for its
+// field makes the row longer than the 61 columns left, and the text runs on
+// into the next row.
+int rowsFrom20(const std::string& text) {
+  const std::size_t end = NameColumns + text.size();
+  return end <= static_cast<std::size_t>(Screen::Cols)
+             ? 1
+             : static_cast<int>((end + Screen::Cols - 1) / Screen::Cols);
+}
 
 void drawStatisticsHeadings(Session& s) {
   openScreen(s, "1.33", "REGIONAL VARIABLE STATISTICS");
@@ -32,23 +38,36 @@ void drawStatisticsHeadings(Session& s) {
   printAt(s, 7, 1, std::string(80, '='));
 }
 
-void printStatisticsBlock(Session& s, const std::string& name,
-                          const VariableStatistics& st) {
-  const int row = s.screen().cursorRow();
-  printAt(s, row, 1, name.substr(0, NameColumns));
+// One variable's block: the name row, the second row and a blank line. A
+// row that runs on past column 80 pushes the rows after it down, so that no
+// value is written over another.
+struct StatisticsBlock {
+  std::string first;
+  std::string second;
+  int rows() const { return rowsFrom20(first) + rowsFrom20(second) + 1; }
+};
+
+StatisticsBlock statisticsBlock(const VariableStatistics& st) {
   // A variable with a mean of 0 has no coefficient of variation: its field
   // stays blank.
-  const std::string first =
+  StatisticsBlock block;
+  block.first =
       st.cvDefined
           ? formatPicture("  #########.##   #########.##   #########.##   #########.##",
                           {st.max, st.mean, st.sd, st.cv})
           : formatPicture("  #########.##   #########.##   #########.##",
                           {st.max, st.mean, st.sd});
-  printAt(s, row, 20, first);
-  printAt(s, row + 1, 20,
-          formatPicture("  #########.##                  #########.##",
-                        {st.min, st.variance}));
-  locate(s, row + 3, 1);
+  block.second =
+      formatPicture("  #########.##                  #########.##", {st.min, st.variance});
+  return block;
+}
+
+void printStatisticsBlock(Session& s, const std::string& name, const StatisticsBlock& block) {
+  const int row = s.screen().cursorRow();
+  printAt(s, row, 1, name.substr(0, NameColumns));
+  printAt(s, row, 20, block.first);
+  printAt(s, row + rowsFrom20(block.first), 20, block.second);
+  locate(s, row + block.rows(), 1);
 }
 
 }  // namespace
@@ -58,12 +77,17 @@ void showVariableStatistics(Session& s) {
   const VariableTable t = readVariableFile(s);
   locate(s, FirstTableRow, 1);
   for (int v = 1; v <= t.variableCount(); ++v) {
-    const VariableStatistics st = variableStatistics(t, v);
-    if (s.screen().cursorRow() > LastBlockRow) {
+    const StatisticsBlock block = statisticsBlock(variableStatistics(t, v));
+    // A block that would not fit above row 25 starts a new page, so that
+    // every page keeps its headings and holds whole blocks: five blocks of
+    // three rows, at rows 8, 11, 14, 17 and 20.
+    if (s.screen().cursorRow() + block.rows() - 1 > LastTableRow &&
+        s.screen().cursorRow() > FirstTableRow) {
       askPrintScreen(s);
-      clearRows(s, FirstTableRow, 24);
+      clearRows(s, FirstTableRow, LastTableRow);
+      locate(s, FirstTableRow, 1);
     }
-    printStatisticsBlock(s, t.names[static_cast<std::size_t>(v - 1)], st);
+    printStatisticsBlock(s, t.names[static_cast<std::size_t>(v - 1)], block);
   }
   askPrintScreen(s);
 }

@@ -39,6 +39,8 @@ constexpr int InterruptStatus = 128 + SIGINT;
 constexpr int HangUpStatus = 128 + SIGHUP;
 // How long an ESC waits for the rest of a key's escape sequence (ms).
 constexpr int EscapeDelayMs = 25;
+// How long the rest of a begun escape sequence may take to arrive.
+constexpr int SequenceGapMs = 100;
 // Reads that fail in a row, without the terminal reporting a hang-up,
 // before its input counts as gone.
 constexpr int MaxFailedReads = 1000;
@@ -365,7 +367,9 @@ void TerminalSession::present() {
 }
 
 bool TerminalSession::readInput(bool wait) {
-  wtimeout(stdscr, wait ? -1 : 0);
+  // Inside a terminal's reply, give the rest of it time to arrive, so that a
+  // reply split between reads is still consumed whole.
+  wtimeout(stdscr, wait ? -1 : decoder_.insideSequence() ? SequenceGapMs : 0);
   wint_t ch = 0;
   errno = 0;
   const int status = wget_wch(stdscr, &ch);

@@ -10,6 +10,9 @@ namespace kora {
 namespace {
 
 constexpr char32_t CtrlC = 3;
+constexpr char32_t Bel = 7;
+constexpr char32_t Can = 24;  // CAN and SUB cancel a sequence
+constexpr char32_t Sub = 26;
 constexpr char32_t Esc = 27;
 constexpr char32_t Del = 127;
 // Longer parameter strings belong to no key of the program.
@@ -138,20 +141,36 @@ void KeyDecoder::ground(char32_t ch) {
   }
 }
 
+// The character after ESC.
+void KeyDecoder::escape(char32_t ch) {
+  switch (ch) {
+    case '[':
+      state_ = State::Csi;
+      parameters_.clear();
+      return;
+    case 'O':
+      state_ = State::Ss3;
+      return;
+    case ']':  // OSC: a colour or title reply
+    case 'P':  // DCS: a terminal's reply string
+    case '_':  // APC: the graphics protocols' replies
+      state_ = State::String;
+      return;
+    default:
+      state_ = State::Ground;
+      emitKey(keys::Escape);
+      ground(ch);
+      return;
+  }
+}
+
 void KeyDecoder::character(char32_t ch) {
   switch (state_) {
     case State::Ground:
       ground(ch);
       return;
     case State::Escape:
-      if (ch == '[' || ch == 'O') {
-        state_ = ch == '[' ? State::Csi : State::Ss3;
-        parameters_.clear();
-        return;
-      }
-      state_ = State::Ground;
-      emitKey(keys::Escape);
-      ground(ch);
+      escape(ch);
       return;
     case State::Csi:
       if (ch >= 0x20 && ch <= 0x3F) {  // parameter and intermediate bytes
@@ -163,13 +182,38 @@ void KeyDecoder::character(char32_t ch) {
       state_ = State::Ground;
       if (ch >= 0x40 && ch <= 0x7E) {
         finishCsi(ch);
-      } else {
+      } else if (ch != Can && ch != Sub) {
         ground(ch);  // not a sequence after all: it is dropped, the character kept
       }
       return;
     case State::Ss3:
       state_ = State::Ground;
       finishSs3(ch);
+      return;
+    case State::String:
+      // Everything up to the string terminator belongs to the string.
+      if (ch == Esc) {
+        state_ = State::StringEscape;
+      } else if (ch == Bel || ch == Can || ch == Sub) {
+        state_ = State::Ground;
+      }
+      return;
+    case State::StringEscape:
+      if (ch == '\\') {
+        state_ = State::Ground;  // ESC and a backslash: the string terminator
+      } else if (ch != Esc) {
+        escape(ch);  // an ESC that begins something new ends the string too
+      }
+      return;
+    case State::MouseReport:
+      // The button, column and row of the report, then "M" or "m".
+      if ((ch >= '0' && ch <= '9') || ch == ';') {
+        return;
+      }
+      state_ = State::Ground;
+      if (ch != 'M' && ch != 'm') {
+        ground(ch);
+      }
       return;
   }
 }
@@ -211,15 +255,16 @@ void KeyDecoder::finishSs3(char32_t final) {
 }
 
 void KeyDecoder::keyCode(int code) {
-  if (state_ == State::Escape || state_ == State::Ss3) {
-    emitKey(keys::Escape);
-  }
-  if (state_ == State::Ss3) {
-    emitKey("O");
-  }
-  state_ = State::Ground;
   if (code == KEY_RESIZE) {
     out_.push_back({TerminalEvent::Kind::Resized, {}});
+    return;  // a resize does not break a sequence that is being read
+  }
+  if (state_ == State::String || state_ == State::StringEscape) {
+    return;  // bytes of a reply that happen to spell a key
+  }
+  idle();
+  if (code == KEY_MOUSE) {
+    state_ = State::MouseReport;
   } else if (code == KEY_ENTER) {
     emitKey(keys::Return);
   } else if (code == KEY_BACKSPACE) {

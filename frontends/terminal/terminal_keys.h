@@ -27,8 +27,13 @@ struct TerminalEvent {
 // lacks it: the plain VT forms of the cursor, editing and function keys
 // (ESC "[" 2 "~", ESC "O" "P", ...) and the keypad's application mode
 // (ESC "O" "M" is its Enter) are decoded here; other ESC "[" sequences
-// (keys with Ctrl, Alt or Shift) are dropped whole. `idle()` says nothing
-// more is waiting, so a held ESC was the ESC key itself.
+// (keys with Ctrl, Alt or Shift) are dropped whole, whatever their length.
+// The terminal's own reports are no keys either and are consumed whole: the
+// strings ESC "]" (OSC), ESC "P" (DCS), ESC "_" (APC), ESC "^" and ESC "X",
+// each ended by ESC "\" or BEL, and a mouse report, whose ESC "[" "<" the
+// library names KEY_MOUSE and whose rest ("0;1;1M") follows as characters.
+// `idle()` says nothing more is waiting, so a held ESC was the ESC key
+// itself and an unfinished sequence is dropped.
 class KeyDecoder {
  public:
   void character(char32_t ch);
@@ -37,16 +42,22 @@ class KeyDecoder {
   // An ESC or an unfinished sequence is held: read on without waiting, then
   // call idle() if nothing comes.
   bool holding() const { return state_ != State::Ground; }
+  // Inside a sequence that has begun (more than ESC, or ESC "O"): the rest
+  // of a terminal's reply may still be on its way.
+  bool insideSequence() const {
+    return state_ != State::Ground && state_ != State::Escape && state_ != State::Ss3;
+  }
   std::optional<TerminalEvent> next();
 
  private:
-  enum class State { Ground, Escape, Csi, Ss3 };
+  enum class State { Ground, Escape, Csi, Ss3, String, StringEscape, MouseReport };
   void emitKey(Key key) {
     out_.push_back({TerminalEvent::Kind::Pressed, std::move(key)});
   }
   void ground(char32_t ch);
   void finishCsi(char32_t final);
   void finishSs3(char32_t final);
+  void escape(char32_t ch);
 
   State state_ = State::Ground;
   std::string parameters_;  // of the ESC "[" sequence being read

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/options.h"
 #include "frontends/headless/script.h"
 
 namespace kora {
@@ -98,6 +99,31 @@ TEST(Options, UnusableOptionsExitWithStatus2) {
   for (const char* args : {"--bogus", "--clock 13-45-2027", "--drive 1=x", "--clock"}) {
     EXPECT_EQ(runKora("", args).status, 2) << args;
   }
+}
+
+TEST(Options, TheClockHoldsTheDatesOfThePcsClock) {
+  const struct {
+    const char* clock;
+    bool accepted;
+  } cases[] = {
+      {"01-01-1980 00:00:00", true},  {"12-31-2099 23:59:59", true},
+      {"02-01-2027 09:05:40", true},  {"12-31-1979 23:59:59", false},
+      {"12-31-1969 23:59:59", false}, {"01-01-1900 00:00:00", false},
+      {"01-01-2100 00:00:00", false}, {"12-31-9999 23:59:59", false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto options = parseOptions({"--clock", c.clock}, error);
+    EXPECT_EQ(options.has_value(), c.accepted) << c.clock;
+    if (!c.accepted) {
+      EXPECT_NE(error.find("01-01-1980 to 12-31-2099"), std::string::npos) << error;
+    }
+  }
+  KoraRun run = runKora("", "--clock \"12-31-1969 23:59:59\"");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("--clock wants a date from 01-01-1980 to 12-31-2099"),
+            std::string::npos)
+      << run.out;
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ std::string describe(const std::vector<TerminalEvent>& events) {
     } else {
       out += "[";
       for (unsigned char c : e.key) {
-        out += " " + std::to_string(c);
+        out += ' ';
+        out += std::to_string(c);
       }
       out += " ]";
     }
@@ -219,6 +220,57 @@ TEST(TerminalKeys, EscapeSequencesTheLibraryMissed) {
     expected.push_back(pressed("z"));
     EXPECT_EQ(got, expected) << "ESC " << c.sequence << ": " << describe(got);
   }
+}
+
+TEST(TerminalKeys, TerminalRepliesAreConsumedWhole) {
+  const std::string esc = "\x1b";
+  const std::string st = esc + "\\";
+  const struct {
+    const char* name;
+    std::vector<Input> inputs;
+  } cases[] = {
+      // The library names ESC "[" "<" KEY_MOUSE; the rest comes as characters.
+      {"mouse press", std::vector{code(KEY_MOUSE)} + text("0;1;1M")},
+      {"mouse release", std::vector{code(KEY_MOUSE)} + text("0;120;45m")},
+      {"mouse report the library missed", text(esc + "[<0;1;1M")},
+      {"device reply", text(esc + "P1$r0;1m" + st)},
+      {"colour reply ended by ST", text(esc + "]11;rgb:0000/0000/0000" + st)},
+      {"colour reply ended by BEL", text(esc + "]11;rgb:ffff/ffff/ffff\a")},
+      {"graphics reply", text(esc + "_Gi=31;OK" + st)},
+      {"long graphics reply", text(esc + "_G" + std::string(5000, '1') + st)},
+      {"reply holding digits and RETURN", text(esc + "P0\r1\r2" + st)},
+      {"long parameter string", text(esc + "[" + std::string(300, '1') + ";2R")},
+      {"cursor position report", text(esc + "[24;80R")},
+      {"two replies in a row", text(esc + "]10;rgb:1/2/3\a" + esc + "[?62;4c")},
+  };
+  for (const auto& c : cases) {
+    // The key after the reply shows that the reply was taken whole, and
+    // nothing of it became a key.
+    auto got = decode(c.inputs + text("z"));
+    EXPECT_EQ(got, std::vector{pressed("z")}) << c.name << ": " << describe(got);
+  }
+  // An ESC inside a reply that begins a key ends the reply: the key stays.
+  EXPECT_EQ(decode(text(esc + "]11;rgb" + esc + "[A")), std::vector{pressed(keys::Up)});
+  // A cancelled reply leaves the keys after it.
+  EXPECT_EQ(decode(text(esc + "P12\x18" + "3")), std::vector{pressed("3")});
+  // A reply cut off by a pause is dropped, and what follows is keys again.
+  EXPECT_EQ(decode(text(esc + "_G12") + std::vector{idle} + text("5")),
+            std::vector{pressed("5")});
+  EXPECT_EQ(decode(std::vector{code(KEY_MOUSE)} + text("0;1") + std::vector{idle} + text("7")),
+            std::vector{pressed("7")});
+}
+
+TEST(TerminalKeys, InsideASequenceTheConsoleWaitsForItsRest) {
+  KeyDecoder decoder;
+  decoder.character(27);
+  EXPECT_FALSE(decoder.insideSequence());  // a lone ESC may be the ESC key
+  decoder.character(']');
+  EXPECT_TRUE(decoder.insideSequence());
+  decoder.character(7);
+  EXPECT_FALSE(decoder.holding());
+  decoder.keyCode(KEY_MOUSE);
+  EXPECT_TRUE(decoder.insideSequence());
+  EXPECT_EQ(decoder.next(), std::nullopt);
 }
 
 TEST(TerminalKeys, UnfinishedSequences) {

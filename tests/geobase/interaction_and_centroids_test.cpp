@@ -116,7 +116,7 @@ TEST_F(GeobaseTest, OneRegionAsksNothingAndManyArePaged) {
   int answer = 0;
   for (int i = 1; i <= 8; ++i) {
     for (int j = 1; j < i; ++j) {
-      expected += " " + std::to_string(++answer) + " \r\n";
+      expected.append(" ").append(std::to_string(++answer)).append(" \r\n");
     }
     expected += " 1 \r\n";
   }

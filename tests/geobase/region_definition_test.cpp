@@ -163,7 +163,7 @@ TEST_F(RegionDefinitionTest, ALongRegionIsEnteredPageByPage) {
   ASSERT_TRUE(atCoordinatesMenu()) << h.screenText();
   std::string expected = " 1 " + Pad11 + " 20 \r\n 1 \r\n 20 \r\n";
   for (int p = 1; p <= 20; ++p) {
-    expected += " " + std::to_string(p) + " \r\n";
+    expected.append(" ").append(std::to_string(p)).append(" \r\n");
   }
   EXPECT_EQ(h.fileBytes("DEMO.REG"), expected);
 }

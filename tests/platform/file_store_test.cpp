@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "platform/numbered_error.h"
 
@@ -88,6 +89,129 @@ TEST_F(FileStoreTest, WritingLeavesNoTemporaryFiles) {
     ++count;
   }
   EXPECT_EQ(count, 1);
+}
+
+TEST_F(FileStoreTest, AFileWithoutWritePermissionIsNeverChanged) {
+  // The mode bits decide, so the refusal holds for every user, root too.
+  const struct {
+    const char* name;
+    std::function<void(FileStore&)> change;
+  } cases[] = {
+      {"replace", [](FileStore& f) { f.writeAll("A:keep.var", "new"); }},
+      {"append", [](FileStore& f) { f.appendTo("A:KEEP.VAR", "more"); }},
+      {"delete", [](FileStore& f) { f.remove("A:KEEP.VAR"); }},
+      {"rename over it",
+       [](FileStore& f) {
+         f.writeAll("A:OTHER.VAR", "other");
+         f.rename("A:OTHER.VAR", "A:KEEP.VAR");
+       }},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    std::ofstream(dir / "KEEP.VAR") << "old";
+    ::chmod((dir / "KEEP.VAR").c_str(), 0444);
+    EXPECT_EQ(errorOf([&] { c.change(store); }), err::WriteProtected) << c.name;
+    EXPECT_EQ(store.readAll("A:KEEP.VAR"), "old") << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "KEEP.VAR").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << c.name;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      EXPECT_FALSE(e.path().filename().string().starts_with(".")) << c.name;
+    }
+  }
+  // Writable again, it is replaced and keeps its mode.
+  ::chmod((dir / "KEEP.VAR").c_str(), 0640);
+  store.writeAll("A:KEEP.VAR", "new");
+  EXPECT_EQ(store.readAll("A:KEEP.VAR"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "KEEP.VAR").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileStoreTest, OnlyReadableRegularFilesAreRead) {
+  std::ofstream(dir / "SECRET.VAR") << "1";
+  ::chmod((dir / "SECRET.VAR").c_str(), 0);
+  ASSERT_EQ(::mkfifo((dir / "PIPE.VAR").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "ZERO.VAR");
+  fs::create_symlink("/dev/null", dir / "NULL.VAR");
+  fs::create_directory(dir / "FOLDER.VAR");
+  const struct {
+    const char* name;
+    int number;
+  } cases[] = {
+      {"A:SECRET.VAR", err::CannotRead},  // mode 000, even for root
+      {"A:PIPE.VAR", err::CannotRead},    // would block for ever
+      {"A:ZERO.VAR", err::CannotRead},    // would read without end
+      {"A:NULL.VAR", err::CannotRead},
+      {"A:FOLDER.VAR", err::FileNotFound},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf([&] { store.readAll(c.name); }), c.number) << c.name;
+  }
+  // Nor is anything but a regular file replaced by a save.
+  for (const char* name : {"A:PIPE.VAR", "A:ZERO.VAR", "A:FOLDER.VAR"}) {
+    EXPECT_EQ(errorOf([&] { store.writeAll(name, "x"); }), err::BadFileName) << name;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "PIPE.VAR"));
+  EXPECT_TRUE(fs::is_symlink(dir / "ZERO.VAR"));
+}
+
+TEST_F(FileStoreTest, AWriteRemovesTheTemporaryFileAStoppedSaveLeft) {
+  for (const char* name : {".ONE.COO.kora-0123abcd.tmp", ".ONE.COO.kora-ffffffff.tmp",
+                           ".TWO.COO.kora-0123abcd.tmp", ".ONE.COO.notes"}) {
+    std::ofstream(dir / name) << "half";
+  }
+  store.writeAll("A:one.coo", "1");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  // Only the leftovers of the file written go; another file's and other
+  // hidden files stay.
+  EXPECT_EQ(names, (std::vector<std::string>{".ONE.COO.notes", ".TWO.COO.kora-0123abcd.tmp",
+                                             "ONE.COO"}));
+}
+
+TEST_F(FileStoreTest, AByteOrderMarkAtTheStartIsSkipped) {
+  const struct {
+    std::string bytes;
+    std::string read;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "2\r\n", "2\r\n"},
+      {"\xEF\xBB\xBF", ""},
+      {"2\xEF\xBB\xBF\r\n", "2\xEF\xBB\xBF\r\n"},  // only at the start
+      {"\xEF\xBB" "2", "\xEF\xBB" "2"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "BOM.VAR", std::ios::binary) << c.bytes;
+    EXPECT_EQ(store.readAll("A:BOM.VAR"), c.read);
+  }
+}
+
+TEST_F(FileStoreTest, NamesAreUtf8OnDiskAndCp437InTheProgram) {
+  // "DÉMO" as typed: É is 0x90 on the screen.
+  store.writeAll("A:D\x90MO.VAR", "1");
+  EXPECT_TRUE(fs::exists(dir / "DÉMO.VAR"));
+  // A new name is upper case in ASCII; its other letters stay as typed.
+  store.writeAll("A:d\x82mo.coo", "2");
+  EXPECT_TRUE(fs::exists(dir / "DéMO.COO"));
+  // A file named in UTF-8 is found, case-blind in its accented letters too.
+  std::ofstream(dir / "vélo.reg") << "3";
+  EXPECT_EQ(store.readAll("A:V\x90LO.REG"), "3");
+  EXPECT_EQ(store.readAll("A:v\x82lo.reg"), "3");
+  fs::create_directory(dir / "Städte");
+  store.writeAll("A:ST\x8e" "DTE/X.COO", "4");
+  EXPECT_TRUE(fs::exists(dir / "Städte" / "X.COO"));
+  // Listings show the screen's characters.
+  std::vector<std::string> names;
+  for (const auto& e : store.list("A:*").entries) {
+    names.push_back(e.name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"D\x82MO.COO", "D\x90MO.VAR", "St\x84" "dte",
+                                             "v\x82lo.reg"}));
 }
 
 TEST_F(FileStoreTest, ListingByWildcard) {

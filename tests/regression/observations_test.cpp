@@ -14,7 +14,7 @@ VariableTable table(std::vector<std::vector<float>> columns) {
   VariableTable t;
   t.regionCount = static_cast<std::int16_t>(columns[0].size());
   for (std::size_t v = 0; v < columns.size(); ++v) {
-    t.addVariable("V" + std::to_string(v + 1), columns[v]);
+    t.addVariable(std::string("V").append(std::to_string(v + 1)), columns[v]);
   }
   return t;
 }

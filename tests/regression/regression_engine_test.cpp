@@ -309,6 +309,68 @@ TEST(RegressionEngine, PerfectLineIsAnExactFit) {
   expectNoUndefinedNumbers(r);
 }
 
+TEST(RegressionEngine, ASmallSpreadOnALargeMeanIsNoExactFit) {
+  // Values exact in single precision whose residuals are tiny beside the
+  // terms of the fit but not beside the spread of Y about its mean.
+  struct {
+    const char* name;
+    RegressionInput in;
+    std::vector<std::pair<const char*, std::string>> shown;  // statistic, given
+  } const cases[] = {
+      {"16000000 and 16000001 alternating",
+       observations({16000000, 16000001, 16000000, 16000001, 16000000, 16000001},
+                    {{1, 2, 3, 4, 5, 6}}),
+       {{"R2", "0.0857"},
+        {"SSE", "1.3714"},
+        {"SE(B)", "0.1400"},
+        {"T", "0.612"},
+        {"F", "0.375"},
+        {"DW", "3.55"}}},
+      {"1E6 and sixteenths", observations({1e6f, 1e6f + 0.0625f, 1e6f, 1e6f + 0.0625f}, {{1, 2, 3, 4}}),
+       {{"R2", "0.2"}}},
+  };
+  for (const auto& c : cases) {
+    const RegressionResult r = computeRegression(c.in);
+    ASSERT_EQ(r.status, RegressionStatus::Fitted) << c.name;
+    EXPECT_FALSE(r.exactFit) << c.name;
+    EXPECT_TRUE(r.defined.R2 && r.defined.F && r.defined.DW && r.defined.T[1]) << c.name;
+    for (const auto& [statistic, given] : c.shown) {
+      const std::string which = statistic;
+      const float actual = which == "R2"      ? r.R2
+                           : which == "SSE"   ? r.SSE
+                           : which == "SE(B)" ? r.SE[1]
+                           : which == "T"     ? r.T[1]
+                           : which == "F"     ? r.F
+                                              : r.DW;
+      EXPECT_TRUE(roundsTo(actual, given)) << c.name << ": " << statistic << " " << actual;
+    }
+    expectNoUndefinedNumbers(r);
+  }
+}
+
+TEST(RegressionEngine, SquaresBeyondSinglePrecisionRefuseNoFit) {
+  // No statistic shown needs a sum of squares, so values whose squares
+  // exceed single precision are still fitted.
+  struct {
+    const char* name;
+    RegressionInput in;
+  } const cases[] = {
+      {"Y near 1E20", observations({1e20f, 1.01e20f, 1.021e20f, 1.03e20f}, {{1, 2, 3, 4}})},
+      {"X near 1E30", observations({1, 2, 3}, {{1e30f, -2e30f, 3e30f}})},
+  };
+  for (const auto& c : cases) {
+    const RegressionResult r = computeRegression(c.in);
+    ASSERT_EQ(r.status, RegressionStatus::Fitted) << c.name;
+    EXPECT_FALSE(r.exactFit) << c.name;
+    EXPECT_GT(r.R2, 0.0f) << c.name;
+    EXPECT_LT(r.R2, 1.0f) << c.name;
+    expectNoUndefinedNumbers(r);
+  }
+  const RegressionResult y20 = computeRegression(cases[0].in);
+  EXPECT_NEAR(y20.B[1], 1.01e18, 1e13);
+  EXPECT_TRUE(roundsTo(y20.R2, "0.999"));
+}
+
 TEST(RegressionEngine, ConstantDependentVariable) {
   const RegressionResult r = computeRegression(
       observations({4.2f, 4.2f, 4.2f, 4.2f}, {{1, 2, 3, 5}, {2, 1, 7, 3}}));
@@ -359,8 +421,8 @@ TEST(RegressionEngine, InputsWithoutAFitAreRefused) {
       {"not a number", observations({1, NAN, 3}, {{1, 2, 3}}),
        RegressionStatus::OutOfRange},
       {"infinite", observations({1, 2, 3}, {{1, inf, 3}}), RegressionStatus::OutOfRange},
-      {"squares beyond single precision",
-       observations({1, 2, 3}, {{1e30f, -2e30f, 3e30f}}), RegressionStatus::OutOfRange},
+      {"a sum beyond single precision", observations({1, 2, 3e38f, 3e38f}, {{1, 2, 3, 4}}),
+       RegressionStatus::OutOfRange},
   };
   for (const auto& c : cases) {
     const RegressionResult r = computeRegression(c.in);

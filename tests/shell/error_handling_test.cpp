@@ -103,6 +103,7 @@ TEST(GeobaseHandler, MessagesForEachError) {
       {{62, 1}, "File has insufficient data."},
       {{64, 1}, "Not a legitimate filename."},
       {{70, 1}, "Disk write protected -- cannot save file."},
+      {{75, 1}, "File cannot be opened for reading."},
       {{6, 2310}, "Error number  6 in line  2310."},
   };
   for (const auto& c : cases) {

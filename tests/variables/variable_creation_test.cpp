@@ -92,7 +92,7 @@ TEST(VariableCreation, AskedForMoreThan48CreatesExactly48) {
   for (int v = 1; v <= 48; ++v) {
     ASSERT_EQ(h.row(5), "Enter the name (max 18 characters) of Variable  " +
                             std::to_string(v) + " : ?");
-    h.line("V" + std::to_string(v));
+    h.line(std::string("V").append(std::to_string(v)));
     h.line(std::to_string(v));
     h.keys("y");
   }

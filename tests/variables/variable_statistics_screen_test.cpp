@@ -73,6 +73,61 @@ TEST(VariableStatisticsScreen, ShowsTheStatisticsOfEachVariable) {
   EXPECT_TRUE(atVariablesMenu(h));
 }
 
+TEST(VariableStatisticsScreen, HugeValuesShowNoNanOrInfinityAndOverwriteNothing) {
+  VariableTable t;
+  t.regionCount = 4;
+  t.addVariable("HUGE", {1e20f, 1, 2, 3});
+  t.addVariable("LARGEST", {3e38f, 3e38f, -3e38f, 3e38f});
+  t.addVariable("AFTER", {1, 2, 3, 4});
+  Harness h;
+  openStatistics(h, t);
+  // Numbers too wide for their fields carry the overflow marker and run on
+  // into the next row; the rows after them move down instead of being
+  // written over, so the coefficient of variation (1.73) stays visible.
+  const std::vector<std::string> rows = {
+      "HUGE                 % 1.000000020040877E+020    % 2.500000050102193E+019    % 4",
+      ".33012703902837E+019            1.73",
+      "                             1.00                  % 1.875000075153291E+039",
+      "",
+      "LARGEST              % 3.000000005497756E+038    % 1.500000002748878E+038    % 2",
+      ".598076272300241E+038            1.73",
+      "                     %-3.000000005497756E+038                   % 6.750000024739",
+      "901E+076",
+      "",
+      firstRow("AFTER", "4.00", "2.50", "1.12", "0.45"),
+      secondRow("1.00", "1.25"),
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = 8 + static_cast<int>(i);
+    EXPECT_EQ(h.row(row), rows[i]) << "row " << row;
+    EXPECT_EQ(h.row(row).find("NAN"), std::string::npos) << h.row(row);
+    EXPECT_EQ(h.row(row).find("INF"), std::string::npos) << h.row(row);
+  }
+  EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
+}
+
+TEST(VariableStatisticsScreen, ATallBlockThatWouldNotFitStartsTheNextPage) {
+  VariableTable t;
+  t.regionCount = 4;
+  t.addVariable("HUGE", {1e20f, 1, 2, 3});  // rows 8 to 11
+  for (const char* name : {"A", "B", "C"}) {  // rows 12, 15 and 18
+    t.addVariable(name, {1, 2, 3, 4});
+  }
+  t.addVariable("LARGEST", {3e38f, 3e38f, -3e38f, 3e38f});  // five rows
+  Harness h;
+  openStatistics(h, t);
+  EXPECT_EQ(h.row(18).substr(0, 2), "C ");
+  EXPECT_EQ(h.row(21), "");
+  EXPECT_EQ(h.row(7), std::string(80, '='));
+  EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
+  h.keys("n");
+  EXPECT_EQ(h.row(7), std::string(80, '='));
+  EXPECT_EQ(h.row(8).substr(0, 8), "LARGEST ");
+  EXPECT_EQ(h.row(10), "                     %-3.000000005497756E+038                   % 6.750000024739");
+  EXPECT_EQ(h.row(11), "901E+076");
+  EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
+}
+
 TEST(VariableStatisticsScreen, PagesKeepTheirHeadingsAndWholeBlocks) {
   Harness h;
   openStatistics(h, numberedVariables(12, 3));
@@ -85,7 +140,7 @@ TEST(VariableStatisticsScreen, PagesKeepTheirHeadingsAndWholeBlocks) {
     for (int i = 0; i < onPage; ++i) {
       const int v = page * 5 + i + 1;
       EXPECT_EQ(h.row(8 + 3 * i).substr(0, 4),
-                ("V" + std::to_string(v) + "   ").substr(0, 4));
+                std::string("V").append(std::to_string(v)).append("   ").substr(0, 4));
     }
     EXPECT_EQ(h.row(8 + 3 * onPage), "");
     EXPECT_EQ(h.row(23), "");

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include "variables/variable_file.h"
 
 namespace kora::test {
 namespace {
@@ -31,20 +36,20 @@ TEST(VariableStatistics, PopulationVarianceAndPlainCoefficient) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const VariableStatistics st = statisticsOf(c.values);
-    EXPECT_FLOAT_EQ(st.max, c.max);
-    EXPECT_FLOAT_EQ(st.min, c.min);
-    EXPECT_FLOAT_EQ(st.mean, c.mean);
-    EXPECT_FLOAT_EQ(st.variance, c.variance);
-    EXPECT_FLOAT_EQ(st.sd, c.sd);
+    EXPECT_DOUBLE_EQ(st.max, c.max);
+    EXPECT_DOUBLE_EQ(st.min, c.min);
+    EXPECT_DOUBLE_EQ(st.mean, c.mean);
+    EXPECT_DOUBLE_EQ(st.variance, c.variance);
+    EXPECT_DOUBLE_EQ(st.sd, c.sd);
     EXPECT_TRUE(st.cvDefined);
-    EXPECT_FLOAT_EQ(st.cv, c.cv);
+    EXPECT_DOUBLE_EQ(st.cv, c.cv);
   }
 }
 
 TEST(VariableStatistics, AZeroMeanHasNoCoefficientOfVariation) {
   const VariableStatistics st = statisticsOf({-3, 3, -1, 1});
   EXPECT_EQ(st.mean, 0);
-  EXPECT_FLOAT_EQ(st.variance, 5);
+  EXPECT_DOUBLE_EQ(st.variance, 5);
   EXPECT_FALSE(st.cvDefined);
 }
 
@@ -70,6 +75,43 @@ TEST(VariableStatistics, RoundingNeverLeavesANegativeVariance) {
     }
   }
   EXPECT_TRUE(sawNegative) << "the cases no longer reach a negative variance";
+}
+
+TEST(VariableStatistics, ComputedInDoubleAndRoundedToSinglePrecision) {
+  std::ifstream in(std::string(KORA_SOURCE_DIR) + "/data/DEMOSET.VAR", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const VariableTable t = parseVariableFile(bytes, 0);
+  int population = 0;
+  for (int v = 1; v <= t.variableCount(); ++v) {
+    if (t.names[static_cast<std::size_t>(v - 1)].starts_with("POPULATION")) {
+      population = v;
+    }
+  }
+  ASSERT_GT(population, 0);
+  // The exact variance is 4688055.56; single-precision sums gave 4688053.50.
+  const VariableStatistics st = variableStatistics(t, population);
+  EXPECT_EQ(st.variance, static_cast<double>(4688055.56f));
+  EXPECT_EQ(st.sd, static_cast<double>(std::sqrt(4688055.555555f)));
+}
+
+TEST(VariableStatistics, HugeValuesGiveFiniteStatistics) {
+  const struct {
+    const char* what;
+    std::vector<float> values;
+    double variance;
+  } cases[] = {
+      {"1E20 and small values", {1e20f, 1, 2, 3}, 1.875e39},
+      {"near the largest single", {3e38f, 3e38f, -3e38f, 3e38f}, 6.75e76},
+      {"1E19 throughout", {1e19f, 1e19f, 1e19f}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const VariableStatistics st = statisticsOf(c.values);
+    for (double v : {st.max, st.min, st.mean, st.variance, st.sd, st.cv}) {
+      EXPECT_TRUE(std::isfinite(v)) << v;
+    }
+    EXPECT_NEAR(st.variance, c.variance, 1e-6 * c.variance);
+  }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ inline void openVariablesMenu(Harness& h) {
 
 // A region definition file of which only the count matters here.
 inline std::string regionFileWithCount(int count) {
-  return " " + std::to_string(count) + "             4 \r\n";
+  return std::string(" ").append(std::to_string(count)).append("             4 \r\n");
 }
 
 // A table of variables named V1, V2 ... with value v * 10 + r.
@@ -38,7 +38,7 @@ inline VariableTable numberedVariables(int count, int regions) {
     for (int r = 1; r <= regions; ++r) {
       values.push_back(static_cast<float>(v * 10 + r));
     }
-    t.addVariable("V" + std::to_string(v), values);
+    t.addVariable(std::string("V").append(std::to_string(v)), values);
   }
   return t;
 }
