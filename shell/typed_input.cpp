@@ -40,7 +40,12 @@ void askUntilAccepted(Session& s, std::string_view prompt, Accept accept) {
     // The line end after the answer scrolled the screen when the prompt
     // stood on the last body row; the prompt then stands one row higher.
     const int first = after > before ? before : after - 1;
-    clearRows(s, first, after);
+    // The prompt's row is blanked from the prompt on only, so answers typed
+    // earlier on the same row (a centre before its radius) stay.
+    printAt(s, first, beforeCol, std::string(static_cast<std::size_t>(81 - beforeCol), ' '));
+    if (after > first) {
+      clearRows(s, first + 1, after);
+    }
     locate(s, first, beforeCol);
   }
 }
@@ -101,6 +106,19 @@ TypedReals askReals(Session& s, std::string_view prompt, int count) {
 
 float askReal(Session& s, std::string_view prompt) {
   return askReals(s, prompt, 1).values[0];
+}
+
+float askRealAbove(Session& s, std::string_view prompt, float floor) {
+  float value = 0;
+  askUntilAccepted(s, prompt, [&](const std::string& line) {
+    auto values = parseTypedReals(line, 1);
+    if (!values || !((*values)[0] > floor)) {
+      return false;
+    }
+    value = (*values)[0];
+    return true;
+  });
+  return value;
 }
 
 std::optional<std::int16_t> askCount(Session& s, std::string_view prompt,
