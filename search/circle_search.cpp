@@ -32,8 +32,9 @@ std::string chooseCircleSearchFile(Session& s) {
   printLine(s, "Here are the available points files:");
   printLine(s);
   listFilesOfKind(s, ".PT?");
-  return chooseExistingFile(s, "Press the last character of the filename extension you want.",
-                            "PT", loc::ChooseCirclePoints);
+  return chooseExistingFile(
+      s, "Press the last character of the filename extension you want.", "PT",
+      loc::ChooseCirclePoints);
 }
 
 int askCircleCount(Session& s) {
@@ -60,7 +61,7 @@ std::vector<SearchCircle> enterCircles(Session& s, int count) {
     locate(s, h + k, 20);
     const TypedReals centre = askReals(s, "", 2);
     locate(s, h + k, 50);
-    const float radius = askRealAbove(s, "", 0);
+    const float radius = askPositiveReal(s, "");
     circles.push_back({centre.values[0], centre.values[1], radius});
   }
   return circles;

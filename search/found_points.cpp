@@ -44,8 +44,7 @@ void FoundPointsListing::beforePoint() {
 }
 
 void FoundPointsListing::write(std::int16_t label, float x, float y) {
-  std::string text =
-      formatPicture("   ########   #######.##  #######.##", {label, x, y});
+  std::string text = formatPicture("   ########   #######.##  #######.##", {label, x, y});
   // A value too wide for its field is written in full; the row is cut at
   // the screen's edge so it never runs onto the next row.
   const auto room = static_cast<std::size_t>(ScreenCols - col_);
@@ -58,7 +57,7 @@ void FoundPointsListing::write(std::int16_t label, float x, float y) {
 }
 
 void saveFoundPoints(Session& s, const PointSet& found) {
-  if (!askYesOnly(s, "Do you want to save these points in a separate file -- Y/N?")) {
+  if (!askStrict(s, "Do you want to save these points in a separate file -- Y/N?")) {
     return;
   }
   clearRows(s, 5, 23);

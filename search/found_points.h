@@ -29,9 +29,9 @@ class FoundPointsListing {
   int col_ = 1;
 };
 
-// The saving of found points both searches end with: the yes-only
-// question, the listing of points files, the extension key, and the points
-// written as a points file numbered anew from 1 (replacing a file of the
+// The saving of found points both searches end with: the question (Y or
+// N only, since yes may replace a file), the listing of points files, the extension key,
+// and the points written as a points file numbered anew from 1 (replacing a file of the
 // name, the searched file included).
 void saveFoundPoints(Session& s, const PointSet& found);
 

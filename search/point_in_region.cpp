@@ -49,8 +49,8 @@ int side(float ax, float ay, float bx, float by, float px, float py) {
   const auto d = [](float u, float v) {
     return static_cast<double>(u) * static_cast<double>(v);
   };
-  return exactSumSign(std::array<double, 6>{d(bx, py), -d(bx, ay), -d(ax, py),
-                                            -d(by, px), d(by, ax), d(ay, px)});
+  return exactSumSign(std::array<double, 6>{d(bx, py), -d(bx, ay), -d(ax, py), -d(by, px),
+                                            d(by, ax), d(ay, px)});
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ void searchPointsInRegion(Session& s, const SearchMap& map) {
   }
   do {
     searchOneRegion(s, map, search, askRegionNumber(s, regionCount));
-  } while (askYesOnly(s, "Do you want to check another region using these points -- Y/N?"));
+  } while (
+      askYesOnly(s, "Do you want to check another region using these points -- Y/N?"));
 }
 
 }  // namespace kora

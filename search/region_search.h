@@ -12,9 +12,9 @@ namespace kora {
 // The map a region search reads: each coordinate point stored under the
 // label on its line, and the regions as lists of those labels.
 struct SearchMap {
-  std::vector<float> x;       // by label, 0..N
+  std::vector<float> x;  // by label, 0..N
   std::vector<float> y;
-  std::vector<bool> stored;   // whether a line of the file gave the label
+  std::vector<bool> stored;  // whether a line of the file gave the label
   RegionTable regions;
 };
 

@@ -42,7 +42,8 @@ void askUntilAccepted(Session& s, std::string_view prompt, Accept accept) {
     const int first = after > before ? before : after - 1;
     // The prompt's row is blanked from the prompt on only, so answers typed
     // earlier on the same row (a centre before its radius) stay.
-    printAt(s, first, beforeCol, std::string(static_cast<std::size_t>(81 - beforeCol), ' '));
+    printAt(s, first, beforeCol,
+            std::string(static_cast<std::size_t>(81 - beforeCol), ' '));
     if (after > first) {
       clearRows(s, first + 1, after);
     }
@@ -108,11 +109,11 @@ float askReal(Session& s, std::string_view prompt) {
   return askReals(s, prompt, 1).values[0];
 }
 
-float askRealAbove(Session& s, std::string_view prompt, float floor) {
+float askPositiveReal(Session& s, std::string_view prompt) {
   float value = 0;
   askUntilAccepted(s, prompt, [&](const std::string& line) {
     auto values = parseTypedReals(line, 1);
-    if (!values || !((*values)[0] > floor)) {
+    if (!values || (*values)[0] <= 0.0f) {
       return false;
     }
     value = (*values)[0];

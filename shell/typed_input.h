@@ -29,9 +29,9 @@ struct TypedReals {
 TypedReals askReals(Session& s, std::string_view prompt, int count);
 // One real; RETURN alone reads 0.
 float askReal(Session& s, std::string_view prompt);
-// One real above `floor` (a radius above 0): a value at or below it, and
-// RETURN alone (which reads 0), is refused and asked again.
-float askRealAbove(Session& s, std::string_view prompt, float floor);
+// One real above 0 (a scale factor, a radius, a convergence): 0, RETURN
+// alone and negative answers are asked again as well.
+float askPositiveReal(Session& s, std::string_view prompt);
 
 // The bounds and meaning of RETURN for a typed count or identifier.
 struct CountRange {

@@ -1,12 +1,13 @@
 // The spatial search menu and the search for points in circles, through
 // the headless console: listing, paging, typed answers asked again, and
 // the found points saved byte for byte.
+#include "search/circle_search.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "search/circle_search.h"
 #include "tests/search/search_test_support.h"
 
 namespace kora::test {
@@ -122,9 +123,8 @@ TEST(CircleSearch, ThirtyFoundPointsPageFourteenFourteenAndTwo) {
   searchCircles(h, "3", {{"15,0", "20"}});
   for (int i = 1; i <= 14; ++i) {
     const std::string x = (i < 10 ? "         " : "        ") + std::to_string(i);
-    EXPECT_EQ(h.row(8 + i).substr(0, 36),
-              (i < 10 ? "          " : "         ") + std::to_string(i) + x +
-                  ".00        0.50")
+    EXPECT_EQ(h.row(8 + i).substr(0, 36), (i < 10 ? "          " : "         ") +
+                                              std::to_string(i) + x + ".00        0.50")
         << i << screenDump(h);
     EXPECT_EQ(h.row(8 + i).substr(39), "         " + std::to_string(i + 14) + "        " +
                                            std::to_string(i + 14) + ".00        0.50")
@@ -184,7 +184,8 @@ TEST(CircleSearch, NoAtTheCheckQuestionStartsAgainFromTheFileChoice) {
   h.line("1,1");
   h.line("1");
   h.keys("n");
-  EXPECT_EQ(h.row(5), "This program identifies points from a points file that lie within a");
+  EXPECT_EQ(h.row(5),
+            "This program identifies points from a points file that lie within a");
   EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
   h.keys("2");
   h.line("1");
@@ -200,9 +201,9 @@ TEST(CircleSearch, UnacceptableCountsAndRadiiAreAskedAgain) {
     bool radius;  // typed as the radius, else as the circle count
     const char* typed;
   } cases[] = {
-      {false, "12"},  {false, "0"}, {false, "-1"}, {false, "abc"}, {false, "2.5"},
-      {false, ""},    {true, "0"},  {true, "-3"},  {true, "abc"},  {true, ""},
-      {true, "1e40"},
+      {false, "12"},  {false, "0"}, {false, "-1"},  {false, "abc"},
+      {false, "2.5"}, {false, ""},  {true, "0"},    {true, "-3"},
+      {true, "abc"},  {true, ""},   {true, "1e40"},
   };
   for (const auto& c : cases) {
     Harness h;
@@ -219,7 +220,8 @@ TEST(CircleSearch, UnacceptableCountsAndRadiiAreAskedAgain) {
     EXPECT_GT(h.beeps(), beeps) << c.typed;
     if (c.radius) {
       // The radius is asked again on its row; the centre stays.
-      EXPECT_EQ(h.row(7), "       1           ? 2,3                         ?") << c.typed;
+      EXPECT_EQ(h.row(7), "       1           ? 2,3                         ?")
+          << c.typed;
       EXPECT_EQ(h.row(8), "") << c.typed;
       h.line("3");
     } else {

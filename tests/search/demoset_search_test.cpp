@@ -66,7 +66,8 @@ TEST(DemosetSearch, TheSchoolsInsideEachWard) {
 
   Harness h;
   for (const char* ext : {"COO", "REG", "PT1", "PT2"}) {
-    h.writeFile(std::string("DEMOSET.") + ext, demosetBytes(std::string("DEMOSET.") + ext));
+    h.writeFile(std::string("DEMOSET.") + ext,
+                demosetBytes(std::string("DEMOSET.") + ext));
   }
   h.session().state.defaultDrive = "A:";
   h.session().state.defaultStem = "DEMOSET";
@@ -100,7 +101,8 @@ TEST(DemosetSearch, TheSchoolsInsideEachWard) {
     } else {
       h.keys("n");
     }
-    EXPECT_EQ(h.row(25), "Do you want to check another region using these points -- Y/N?");
+    EXPECT_EQ(h.row(25),
+              "Do you want to check another region using these points -- Y/N?");
     h.keys(r < 12 ? "y" : "n");
   }
   EXPECT_TRUE(h.row(1).starts_with("2.0       SPATIAL SEARCH"));
@@ -110,8 +112,8 @@ TEST(DemosetSearch, TheSchoolsInsideEachWard) {
     saved.add(schools.X(school), schools.Y(school));
   }
   EXPECT_EQ(h.fileBytes("DEMOSET.PT9"), pointsFile(saved));
-  EXPECT_TRUE(h.fileBytes("DEMOSET.PT9").starts_with(
-      " " + std::to_string(saved.count()) + " \r\n 1 "));
+  EXPECT_TRUE(h.fileBytes("DEMOSET.PT9")
+                  .starts_with(" " + std::to_string(saved.count()) + " \r\n 1 "));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // boundary checked against an independent winding-number computation in
 // exact integers on many random concave polygons, each also with its
 // vertex order reversed.
+#include "search/point_in_region.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 #include <numbers>
 #include <random>
 #include <vector>
-
-#include "search/point_in_region.h"
 
 namespace kora::test {
 namespace {
@@ -60,9 +60,8 @@ TEST(PointInRegion, SquareAndTriangleCases) {
 TEST(PointInRegion, ConcaveShapesWhereTheRayMeetsVerticesAndVerticalEdges) {
   // A comb: its upward rays pass through the teeth's vertices and run
   // along their vertical sides.
-  const RegionPolygon comb =
-      polygonOf({0, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0},
-                {0, 0, 4, 4, 2, 2, 4, 4, 2, 2, 4, 4, 2, 2});
+  const RegionPolygon comb = polygonOf({0, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0},
+                                       {0, 0, 4, 4, 2, 2, 4, 4, 2, 2, 4, 4, 2, 2});
   // A notch whose bottom vertex lies on the ray with both neighbours on
   // the same side, then a crossing edge.
   const RegionPolygon notch = polygonOf({0, 4, 4, 2, 2, 1, 0}, {0, 0, 4, 4, 2, 3, 4});
@@ -71,12 +70,12 @@ TEST(PointInRegion, ConcaveShapesWhereTheRayMeetsVerticesAndVerticalEdges) {
     float x, y;
     bool inside;
   } cases[] = {
-      {&comb, 0.5f, 1, true},      {&comb, 1, 1, true},        {&comb, 2, 1, true},
-      {&comb, 1.5f, 3, true},      {&comb, 2.5f, 3, false},    {&comb, 3, 0.5f, true},
-      {&comb, 6, 5, false},        {&comb, 1.5f, 2.5f, true},  {&comb, 0.5f, 3, false},
-      {&comb, 4.5f, 3, false},     {&comb, 0, 3, false},       {&comb, 1, 3, true},
-      {&notch, 2, 1, true},        {&notch, 1, 1, true},       {&notch, 1, 3.5f, false},
-      {&notch, 0.5f, 3.8f, false}, {&notch, 3, 3, true},       {&notch, 1.5f, 2, true},
+      {&comb, 0.5f, 1, true},      {&comb, 1, 1, true},       {&comb, 2, 1, true},
+      {&comb, 1.5f, 3, true},      {&comb, 2.5f, 3, false},   {&comb, 3, 0.5f, true},
+      {&comb, 6, 5, false},        {&comb, 1.5f, 2.5f, true}, {&comb, 0.5f, 3, false},
+      {&comb, 4.5f, 3, false},     {&comb, 0, 3, false},      {&comb, 1, 3, true},
+      {&notch, 2, 1, true},        {&notch, 1, 1, true},      {&notch, 1, 3.5f, false},
+      {&notch, 0.5f, 3.8f, false}, {&notch, 3, 3, true},      {&notch, 1.5f, 2, true},
       {&notch, 2, 3, true},        {&notch, 3, 4.5f, false},
   };
   for (const auto& c : cases) {
@@ -225,9 +224,7 @@ std::vector<IPoint> randomConcavePolygon(std::mt19937& rng, std::int64_t centre,
 struct FloatGrid {
   float offset;
   float step;
-  float operator()(std::int64_t k) const {
-    return offset + static_cast<float>(k) * step;
-  }
+  float operator()(std::int64_t k) const { return offset + static_cast<float>(k) * step; }
 };
 
 RegionPolygon toRegion(const std::vector<IPoint>& v, FloatGrid g) {
@@ -243,10 +240,10 @@ TEST(PointInRegion, AgreesWithWindingNumbersOnRandomConcavePolygons) {
   std::mt19937 rng(20261223);
   // Small grids put many vertices and vertical edges on the rays; the
   // offsets and steps keep every coordinate exact as a float.
-  const FloatGrid grids[] = {{0.0f, 0.5f}, {1048576.0f, 0.25f},
-                             {-3.0f, 0.5f}, {0.0f, std::ldexp(1.0f, -120)}};
-  int throughVertex = 0;   // rays passing through a vertex above the point
-  int alongVertical = 0;   // rays running along a vertical edge above the point
+  const FloatGrid grids[] = {
+      {0.0f, 0.5f}, {1048576.0f, 0.25f}, {-3.0f, 0.5f}, {0.0f, std::ldexp(1.0f, -120)}};
+  int throughVertex = 0;  // rays passing through a vertex above the point
+  int alongVertical = 0;  // rays running along a vertical edge above the point
   int checked = 0;
   for (int shape = 0; shape < 240; ++shape) {
     // Vertices on the even integers 0..24, points on every integer -2..26:

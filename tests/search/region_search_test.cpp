@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/number_form.h"
 #include "geobase/region_file.h"
+#include "shell/number_form.h"
 #include "tests/search/search_test_support.h"
 
 namespace kora::test {
@@ -30,8 +30,8 @@ std::string zoned(std::initializer_list<double> items) {
 // labelled by its position unless labels are given.
 std::string coordinates(const std::vector<std::pair<float, float>>& points,
                         const std::vector<int>& labels = {}) {
-  std::string text = zoned({static_cast<double>(points.size()),
-                            static_cast<double>(points.size())});
+  std::string text =
+      zoned({static_cast<double>(points.size()), static_cast<double>(points.size())});
   for (std::size_t i = 0; i < points.size(); ++i) {
     const double label = labels.empty() ? static_cast<double>(i + 1) : labels[i];
     text += zoned({label, points[i].first, points[i].second});
@@ -42,8 +42,8 @@ std::string coordinates(const std::vector<std::pair<float, float>>& points,
 std::string regions(const std::vector<std::vector<std::int16_t>>& lists) {
   RegionTable table;
   for (const auto& l : lists) {
-    table.maxPoints = std::max<std::int16_t>(table.maxPoints,
-                                             static_cast<std::int16_t>(l.size()));
+    table.maxPoints =
+        std::max<std::int16_t>(table.maxPoints, static_cast<std::int16_t>(l.size()));
     table.points.push_back(l);
   }
   return regionFileText(table);
@@ -66,12 +66,15 @@ const char* const RegionPrompt = "Enter the number of the Region you want to sea
 TEST(RegionSearch, TheSquaresAndTheTrianglesPointsWithTheSamePoints) {
   Harness h;
   writeSquareAndTriangle(h);
-  h.writeFile("DEMO.PT1", pointsFile({{5, 5}, {15, 5}, {0, 0}, {5, 10}, {0, 5},
-                                      {5, 0}, {2, 2}, {2.5f, 5}, {1, 9}}));
+  h.writeFile(
+      "DEMO.PT1",
+      pointsFile(
+          {{5, 5}, {15, 5}, {0, 0}, {5, 10}, {0, 5}, {5, 0}, {2, 2}, {2.5f, 5}, {1, 9}}));
   openSearchMenu(h);
   h.keys("2");
   EXPECT_EQ(h.row(1).substr(0, 39), "2.2       SEARCH FOR POINTS IN A REGION");
-  EXPECT_EQ(h.row(4), "This program identifies points from a points file that lie within a");
+  EXPECT_EQ(h.row(4),
+            "This program identifies points from a points file that lie within a");
   EXPECT_EQ(h.row(7), "The program permits you to search only one region at once.");
   EXPECT_EQ(h.row(9), "Here are the available points files:");
   EXPECT_EQ(h.row(12), "DEMO    .PT1");
@@ -144,7 +147,8 @@ TEST(RegionSearch, RegionNumbersOutsideTheMapAreAskedAgain) {
         << typed;
     EXPECT_EQ(h.row(9), "   There are no points in this Region.") << typed;
     h.keys("n");  // no print; no save question with nothing found
-    EXPECT_EQ(h.row(25), "Do you want to check another region using these points -- Y/N?");
+    EXPECT_EQ(h.row(25),
+              "Do you want to check another region using these points -- Y/N?");
   }
 }
 
@@ -181,8 +185,8 @@ TEST(RegionSearch, AMapNamingAPointItDoesNotHoldIsReported) {
     std::string reg;
     const char* message;
   } cases[] = {
-      {"a point number beyond the map",
-       coordinates({{0, 0}, {10, 0}, {10, 10}}), regions({{1, 2, 3}, {1, 2, 9}}),
+      {"a point number beyond the map", coordinates({{0, 0}, {10, 0}, {10, 10}}),
+       regions({{1, 2, 3}, {1, 2, 9}}),
        "*.REG file: region 2 names point 9, not on the map.  Press any key."},
       {"a label the coordinate file lacks",
        coordinates({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {1, 2, 3, 7}),
