@@ -2,6 +2,7 @@
 // the headless console: listing, paging, typed answers asked again, and
 // the found points saved byte for byte.
 #include "search/circle_search.h"
+#include "shell/error_trap.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,11 @@ TEST(CircleSearch, SavingUnderTheSearchedFilesLetterReplacesIt) {
   openSearchMenu(h);
   searchCircles(h, "1", {{"1,1", "0.5"}});
   h.keys("n");  // no print
+  // Yes may replace a file: a stray key is no answer.
+  const int beeps = h.beeps();
+  h.keys("x");
+  EXPECT_GT(h.beeps(), beeps);
+  EXPECT_EQ(h.row(25), "Do you want to save these points in a separate file -- Y/N?");
   h.keys("y");
   h.keys("1");
   EXPECT_EQ(h.fileBytes("DEMO.PT1"), pointsFile({{1, 1}, {1.5f, 1}}));
@@ -270,21 +276,30 @@ TEST(CircleSearch, TheEdgeTestIsNotRoundedToSinglePrecision) {
   EXPECT_FALSE(pointInCircles(3, 4.5f, {{0, 0, 5}, {3, 5.6f, 1}}));
 }
 
-TEST(CircleSearch, AFileThatEndsEarlyIsAFileError) {
+TEST(CircleSearch, AFileThatEndsEarlyIsAFileErrorEndingAtTheGeobaseMenu) {
   const struct {
     const char* bytes;
-    const char* error;
+    int error;
   } cases[] = {
-      {" 3 \r\n 1  1  1\r\n 2  2\r\n", "ERROR NUMBER  62 IN LINE 5102"},
-      {" 1 \r\n 40000  1  1\r\n", "ERROR NUMBER  6 IN LINE 5102"},
+      {" 3 \r\n 1  1  1\r\n 2  2\r\n", 62},  // ends inside point 2
+      {" 1 \r\n 40000  1  1\r\n", 6},         // a point number beyond 16 bits
   };
   for (const auto& c : cases) {
     Harness h;
     h.writeFile("DEMO.PT1", c.bytes);
     openSearchMenu(h);
+    // The geobase file-error handler, as after the first datafile preparation.
+    h.session().state.errorHandlerInForce = ErrorHandler::GeobaseFileErrors;
     searchCircles(h, "1", {{"0,0", "10"}});
-    ASSERT_TRUE(h.ended()) << c.bytes;
-    EXPECT_EQ(h.row(14), c.error) << screenDump(h);
+    EXPECT_EQ(h.row(25),
+              geobaseErrorMessage(h.session().state, NumberedError{c.error, 5102}) +
+                  "  Press any key.")
+        << c.bytes << screenDump(h);
+    h.keys(" ");
+    // The search has no place of its own: the geobase menu, with the drive
+    // and stem to be asked again.
+    EXPECT_TRUE(h.row(1).starts_with("1.0       GEOBASE FORMATION")) << screenDump(h);
+    EXPECT_EQ(h.session().state.dataFilePrefix, "");
   }
 }
 
