@@ -15,8 +15,6 @@ namespace kora {
 
 namespace {
 
-constexpr int ScreenCols = 80;
-
 // The intro screen and the choice of the file: its name.
 std::string chooseCircleSearchFile(Session& s) {
   openScreen(s, "2.1", "SEARCH FOR POINTS IN A CIRCLE");
@@ -67,15 +65,6 @@ std::vector<SearchCircle> enterCircles(Session& s, int count) {
   return circles;
 }
 
-// Text at (row, col), cut at the screen's edge.
-void printClipped(Session& s, int row, int col, std::string text) {
-  const auto room = static_cast<std::size_t>(ScreenCols - col + 1);
-  if (text.size() > room) {
-    text.resize(room);
-  }
-  printAt(s, row, col, text);
-}
-
 // The results heading: each circle's centre and radius 7 columns apart,
 // from column 17; a wider entry is overwritten by the next one.
 void writeCirclesHeading(Session& s, const std::vector<SearchCircle>& circles) {
@@ -83,8 +72,8 @@ void writeCirclesHeading(Session& s, const std::vector<SearchCircle>& circles) {
   printAt(s, 5, 1, "Radius:");
   for (std::size_t i = 0; i < circles.size(); ++i) {
     const int col = 7 * static_cast<int>(i + 1) + 10;
-    printClipped(s, 4, col, numberForm(circles[i].x) + numberForm(circles[i].y));
-    printClipped(s, 5, col, numberForm(circles[i].radius));
+    printWithinRow(s, 4, col, numberForm(circles[i].x) + numberForm(circles[i].y));
+    printWithinRow(s, 5, col, numberForm(circles[i].radius));
   }
 }
 

@@ -18,6 +18,14 @@ constexpr int ScreenCols = 80;
 
 }  // namespace
 
+void printWithinRow(Session& s, int row, int col, std::string text) {
+  const auto room = static_cast<std::size_t>(ScreenCols - col + 1);
+  if (text.size() > room) {
+    text.resize(room);
+  }
+  printAt(s, row, col, text);
+}
+
 FoundPointsListing::FoundPointsListing(Session& s, int headRow)
     : s_(s), headRow_(headRow), row_(headRow + 2) {
   writeHeads(1);
@@ -44,14 +52,9 @@ void FoundPointsListing::beforePoint() {
 }
 
 void FoundPointsListing::write(std::int16_t label, float x, float y) {
-  std::string text = formatPicture("   ########   #######.##  #######.##", {label, x, y});
-  // A value too wide for its field is written in full; the row is cut at
-  // the screen's edge so it never runs onto the next row.
-  const auto room = static_cast<std::size_t>(ScreenCols - col_);
-  if (text.size() > room) {
-    text.resize(room);
-  }
-  printAt(s_, row_, col_, text);
+  // A value too wide for its field is written in full, up to the edge.
+  printWithinRow(s_, row_, col_,
+                 formatPicture("   ########   #######.##  #######.##", {label, x, y}));
   ++row_;
   locate(s_, row_, col_);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "points_networks/points_file.h"
 #include "shell/session.h"
 
 namespace kora {
+
+// Text at (row, col), cut at the screen's edge so it never runs onto the
+// next row.
+void printWithinRow(Session& s, int row, int col, std::string text);
 
 // The two-column listing of the points a search finds. The column heads
 // stand at `headRow` (the dashes below them), the points from the row

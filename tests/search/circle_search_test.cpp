@@ -2,13 +2,13 @@
 // the headless console: listing, paging, typed answers asked again, and
 // the found points saved byte for byte.
 #include "search/circle_search.h"
-#include "shell/error_trap.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "shell/error_trap.h"
 #include "tests/search/search_test_support.h"
 
 namespace kora::test {
@@ -26,11 +26,6 @@ void searchCircles(Harness& h, const char* fileKey,
     h.line(radius);
   }
   h.keys("y");
-}
-
-bool atSearchMenu(const Harness& h) {
-  return h.row(1).starts_with("2.0       SPATIAL SEARCH") &&
-         h.row(25) == "Choose desired option (RETURN for Main Menu):";
 }
 
 TEST(SearchMenu, ShowsItsOptionsInTheSearchColoursAndReturnsOnReturn) {
@@ -282,7 +277,7 @@ TEST(CircleSearch, AFileThatEndsEarlyIsAFileErrorEndingAtTheGeobaseMenu) {
     int error;
   } cases[] = {
       {" 3 \r\n 1  1  1\r\n 2  2\r\n", 62},  // ends inside point 2
-      {" 1 \r\n 40000  1  1\r\n", 6},         // a point number beyond 16 bits
+      {" 1 \r\n 40000  1  1\r\n", 6},        // a point number beyond 16 bits
   };
   for (const auto& c : cases) {
     Harness h;

@@ -56,11 +56,6 @@ void writeSquareAndTriangle(Harness& h) {
   h.writeFile("DEMO.REG", regions({{1, 2, 3, 4}, {1, 2, 5}}));
 }
 
-bool atSearchMenu(const Harness& h) {
-  return h.row(1).starts_with("2.0       SPATIAL SEARCH") &&
-         h.row(25) == "Choose desired option (RETURN for Main Menu):";
-}
-
 const char* const RegionPrompt = "Enter the number of the Region you want to search: ?";
 
 TEST(RegionSearch, TheSquaresAndTheTrianglesPointsWithTheSamePoints) {

@@ -23,6 +23,11 @@ inline void openSearchMenu(Harness& h) {
   h.keys("2");
 }
 
+inline bool atSearchMenu(const Harness& h) {
+  return h.row(1).starts_with("2.0       SPATIAL SEARCH") &&
+         h.row(25) == "Choose desired option (RETURN for Main Menu):";
+}
+
 // A points file of the points (x, y), numbered 1..N.
 inline std::string pointsFile(std::initializer_list<std::pair<float, float>> points) {
   PointSet set;
