@@ -49,6 +49,19 @@ TEST(SearchMenu, ShowsItsOptionsInTheSearchColoursAndReturnsOnReturn) {
   EXPECT_EQ(h.row(1).substr(0, 25), "          VELDMARK (KORA)");
 }
 
+TEST(SearchMenu, AsksForTheDriveAndStemWhenNoneIsSet) {
+  Harness h;
+  h.writeFile("TOWN.PT1", pointsFile({{1, 1}}));
+  h.startAtMainMenu();
+  h.keys("2");
+  h.keys("1");
+  EXPECT_EQ(h.row(25), "Enter the drive where your data files are located:");
+  h.keys("A");
+  h.line("TOWN");
+  EXPECT_EQ(h.row(16), "TOWN    .PT1") << screenDump(h);
+  EXPECT_EQ(h.session().state.dataFilePrefix, "A:TOWN");
+}
+
 TEST(CircleSearch, ListsEdgeAndOverlapPointsOnceAndSavesThemNumberedAnew) {
   Harness h;
   // Stored point numbers that are not positions: the listing shows them,
