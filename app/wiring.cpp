@@ -2,6 +2,7 @@
 #include "geobase/wiring.h"
 #include "points_networks/points_wiring.h"
 #include "regression/wiring.h"
+#include "search/wiring.h"
 #include "variables/wiring.h"
 
 namespace kora {
@@ -11,6 +12,7 @@ void wireSubsystems(Session& s) {
   wireGeobase(s);
   wirePoints(s);
   wireVariables(s);
+  wireSearch(s);
   wireRegression(s);
 }
 

@@ -59,6 +59,14 @@ PointSet parsePointsFile(std::string_view bytes, int location);
 PointSet readPointsFile(Session& s, const std::string& name,
                         int location = loc::ReadPointsFile);
 
+// As the two above, also giving the stored point numbers in file order,
+// rounded (one beyond 16 bits is error 6): the spatial search lists the
+// points it finds by them.
+PointSet parsePointsFile(std::string_view bytes, int location,
+                         std::vector<std::int16_t>& labels);
+PointSet readPointsFile(Session& s, const std::string& name, int location,
+                        std::vector<std::int16_t>& labels);
+
 // Writes the set to `name` in one pass, replacing a file of that name; the
 // platform writes it under a temporary name and renames it into place, so
 // a failed write leaves the old file as it was.

@@ -45,7 +45,13 @@ void askUntilAccepted(Session& s, std::string_view prompt, Accept accept) {
     // The line end after the answer scrolled the screen when the prompt
     // stood on the last body row; the prompt then stands one row higher.
     const int first = after > before ? before : after - 1;
-    clearRows(s, first, after);
+    // The prompt's row is blanked from the prompt on only, so answers typed
+    // earlier on the same row (a centre before its radius) stay.
+    printAt(s, first, beforeCol,
+            std::string(static_cast<std::size_t>(81 - beforeCol), ' '));
+    if (after > first) {
+      clearRows(s, first + 1, after);
+    }
     locate(s, first, beforeCol);
   }
 }
