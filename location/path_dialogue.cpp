@@ -1,0 +1,157 @@
+#include "location/path_dialogue.h"
+
+#include <optional>
+#include <string>
+
+#include "location/location_screens.h"
+#include "location/locations.h"
+#include "location/network_inputs.h"
+#include "location/network_location.h"
+#include "location/shortest_path.h"
+#include "shell/file_naming.h"
+#include "shell/number_form.h"
+#include "shell/picture.h"
+#include "shell/print_screen.h"
+#include "shell/screen_ops.h"
+#include "shell/typed_input.h"
+
+namespace kora {
+
+namespace {
+
+constexpr const char* ExtensionPrompt =
+    "Press the last character of the filename extension you want. ";
+
+void openPathScreen(Session& s) {
+  openScreen(s, "4.3", "SHORTEST PATH THROUGH A NETWORK");
+}
+
+struct PathData {
+  DistanceMatrix matrix;   // SP
+  DirectDistances direct;  // DD
+  float scale = 1;
+  std::string units;
+  float sp(int from, int to) const {
+    return matrix.dm[static_cast<std::size_t>(from - 1) * static_cast<std::size_t>(matrix.nodes) +
+                     static_cast<std::size_t>(to - 1)];
+  }
+};
+
+// Steps 1 to 5.
+PathData choosePathData(Session& s) {
+  openPathScreen(s);
+  locate(s, 5, 1);
+  printLine(s, "KORA finds the shortest path from any specified node in a network to");
+  printLine(s, "all other nodes in the same network.  Note that the shortest path");
+  printLine(s, "takes account of any directional constraints imposed when the net-");
+  printLine(s, "work was defined.");
+  printLine(s);
+  printLine(s, "Here are the available network files:");
+  printLine(s);
+  listFilesOfKind(s, ".NW?");
+  chooseExistingFile(s, ExtensionPrompt, "NW", loc::ChoosePathNetwork);
+  const Key network = s.state.lastKey;
+  clearRows(s, 10, 23);
+  printLine(s, "Here are the link files for the network you have chosen:");
+  listFilesOfKind(s, ".L" + network + "?");
+  const std::string matrixName =
+      chooseExistingFile(s, ExtensionPrompt, "X" + network, loc::ChoosePathLinkage);
+  const std::string distanceName = dataFileName(s, "D" + network + s.state.lastKey);
+  beepAndClearBottomLine(s);
+  print(s, "Loading data files. . . .");
+  PathData data;
+  data.matrix = loadDistanceMatrix(s, matrixName, loc::ReadPathMatrix);
+  const LinkDistances links = loadLinkDistances(s, distanceName, loc::ReadPathDistances);
+  data.direct = directDistances(links, data.matrix.nodes);
+  data.scale = links.scale;
+  data.units = links.units;
+  return data;
+}
+
+// Step 6: the source node, or std::nullopt for 0.
+std::optional<int> askSource(Session& s, int nodes) {
+  openPathScreen(s);
+  printAt(s, 5, 1, "There are" + numberForm(nodes) + "nodes in the network.");
+  locate(s, 7, 1);
+  const auto source =
+      askCount(s, "Enter the number of the source node (0 to quit): ", {0, nodes});
+  if (!source || *source == 0) {
+    return std::nullopt;
+  }
+  return *source;
+}
+
+// Step 7.
+void showDistanceTable(Session& s, const PathData& data, int source) {
+  openPathScreen(s);
+  printThreeTimes(s, 5, "From    To          Grid  ");
+  printThreeTimes(s, 6, "Node    Node    Distance  ");
+  printThreeTimes(s, 7, "------------------------  ");
+  showColumnTable(
+      s, data.matrix.nodes, 26,
+      [&](int t) {
+        const float d = data.sp(source, t);
+        return formatPicture(" ##      ##    ", {source, t}) +
+               (d >= OneWayPenalty ? std::string(" No Path ")
+                                   : formatPicture("#####.## ", {d}));
+      },
+      [&] { askPrintScreen(s); });
+  askPrintScreen(s);
+}
+
+// Step 11. The matrix holds map units (the node coordinates were scaled
+// when the distance file was made), so the grid total is the matrix value
+// divided by the scale factor and the map total is the matrix value.
+void showRoute(Session& s, const PathData& data, const Routes& routes, int source, int t) {
+  openPathScreen(s);
+  locate(s, 5, 1);
+  const float d = data.sp(source, t);
+  if (d >= OneWayPenalty) {
+    printLine(s, "There is no path from node " + numberForm(source) + " to node " +
+                     numberForm(t) + ".");
+  } else {
+    printLine(s, "The shortest path from node " + numberForm(source) + " to node " +
+                     numberForm(t) + " is as follows:");
+    printLine(s);
+    printLine(s);
+    printLine(s, "   " + routes.path[static_cast<std::size_t>(t - 1)]);
+    printLine(s);
+    printLine(s);
+    const float grid = data.scale != 0 ? d / data.scale : d;
+    printLine(s, "Total distance in grid units = " + formatPicture("#####.##", {grid}));
+    printLine(s);
+    printLine(s, "Total distance in " + data.units + " = " + formatPicture("#####.##", {d}));
+  }
+  askPrintScreen(s);
+}
+
+// Steps 8 to 11 for one source.
+void showPaths(Session& s, const PathData& data, int source) {
+  if (!askYesOnly(s, "Do you want to see the actual paths taken -- Y/N?")) {
+    return;
+  }
+  beepAndClearBottomLine(s);
+  print(s, "Finding shortest paths. . . .");
+  const Routes routes = routesFrom(data.direct, source);
+  for (;;) {
+    beepAndClearBottomLine(s);
+    const auto t = askCount(s, "Enter destination node desired (0 to quit): ",
+                            {0, data.matrix.nodes});
+    if (!t || *t == 0) {
+      return;
+    }
+    showRoute(s, data, routes, source, *t);
+  }
+}
+
+}  // namespace
+
+void runShortestPath(Session& s) {
+  const PathData data = choosePathData(s);
+  while (const auto source = askSource(s, data.matrix.nodes)) {
+    showDistanceTable(s, data, *source);
+    showPaths(s, data, *source);
+  }
+}
+
+}  // namespace kora
