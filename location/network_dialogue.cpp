@@ -4,7 +4,6 @@
 
 #include "location/location_screens.h"
 #include "location/locations.h"
-#include "location/network_inputs.h"
 #include "location/network_location.h"
 #include "location/plane_location.h"
 #include "shell/file_naming.h"
@@ -62,16 +61,16 @@ NetworkProblem chooseNetworkData(Session& s) {
   }
   beepAndClearBottomLine(s);
   print(s, "Loading data file. . . .");
-  DistanceMatrix matrix = loadDistanceMatrix(s, matrixName, loc::ReadNetworkMatrix);
+  DistanceMatrix matrix = readDistanceMatrixFile(s, matrixName, loc::ReadNetworkMatrix);
   NetworkProblem problem;
-  problem.nodes = matrix.nodes;
-  problem.dm = std::move(matrix.dm);
+  problem.nodes = matrix.count;
+  problem.dm = std::move(matrix.values);
   const auto n = static_cast<std::size_t>(problem.nodes);
   problem.w.assign(n, 1);
   problem.status.assign(n, NodeStatus::Candidate);
   if (useWeights) {
     const std::vector<float> w =
-        loadNodesWeights(s, weightsName, problem.nodes, loc::ReadNodesWeights);
+        readNodesWeightsFile(s, weightsName, problem.nodes, loc::ReadNodesWeights);
     for (std::size_t i = 0; i < n; ++i) {
       problem.w[i] = roundToInt16(w[i], loc::ReadNodesWeights);
     }

@@ -5,11 +5,9 @@
 #include <limits>
 #include <vector>
 
-namespace kora {
+#include "points_networks/network_files.h"
 
-// A network distance of this or more means the target is reached only by
-// travelling a one-way link against its direction: no access.
-inline constexpr float OneWayPenalty = 1000000.0f;
+namespace kora {
 
 // What a node may be in the network analysis.
 enum class NodeStatus : std::uint8_t { Excluded = 0, Candidate = 1, Forced = 2 };

@@ -5,8 +5,6 @@
 
 #include "location/location_screens.h"
 #include "location/locations.h"
-#include "location/network_inputs.h"
-#include "location/network_location.h"
 #include "location/shortest_path.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
@@ -31,10 +29,8 @@ struct PathData {
   DirectDistances direct;  // DD
   float scale = 1;
   std::string units;
-  float sp(int from, int to) const {
-    return matrix.dm[static_cast<std::size_t>(from - 1) * static_cast<std::size_t>(matrix.nodes) +
-                     static_cast<std::size_t>(to - 1)];
-  }
+  int nodes() const { return matrix.count; }
+  float sp(int from, int to) const { return matrix.at(from, to); }
 };
 
 // Steps 1 to 5.
@@ -60,11 +56,11 @@ PathData choosePathData(Session& s) {
   beepAndClearBottomLine(s);
   print(s, "Loading data files. . . .");
   PathData data;
-  data.matrix = loadDistanceMatrix(s, matrixName, loc::ReadPathMatrix);
-  const LinkDistances links = loadLinkDistances(s, distanceName, loc::ReadPathDistances);
-  data.direct = directDistances(links, data.matrix.nodes);
-  data.scale = links.scale;
-  data.units = links.units;
+  data.matrix = readDistanceMatrixFile(s, matrixName, loc::ReadPathMatrix);
+  const DistanceFile links = readDistanceFile(s, distanceName, loc::ReadPathDistances);
+  data.direct = directDistances(links, data.nodes());
+  data.scale = links.scale.factor;
+  data.units = links.scale.unit;
   return data;
 }
 
@@ -88,7 +84,7 @@ void showDistanceTable(Session& s, const PathData& data, int source) {
   printThreeTimes(s, 6, "Node    Node    Distance  ");
   printThreeTimes(s, 7, "------------------------  ");
   showColumnTable(
-      s, data.matrix.nodes, 26,
+      s, data.nodes(), 26,
       [&](int t) {
         const float d = data.sp(source, t);
         return formatPicture(" ##      ##    ", {source, t}) +
@@ -136,7 +132,7 @@ void showPaths(Session& s, const PathData& data, int source) {
   for (;;) {
     beepAndClearBottomLine(s);
     const auto t = askCount(s, "Enter destination node desired (0 to quit): ",
-                            {0, data.matrix.nodes});
+                            {0, data.nodes()});
     if (!t || *t == 0) {
       return;
     }
@@ -148,7 +144,7 @@ void showPaths(Session& s, const PathData& data, int source) {
 
 void runShortestPath(Session& s) {
   const PathData data = choosePathData(s);
-  while (const auto source = askSource(s, data.matrix.nodes)) {
+  while (const auto source = askSource(s, data.nodes())) {
     showDistanceTable(s, data, *source);
     showPaths(s, data, *source);
   }

@@ -2,12 +2,11 @@
 
 #include <cstddef>
 
-#include "location/network_location.h"
 #include "shell/number_form.h"
 
 namespace kora {
 
-DirectDistances directDistances(const LinkDistances& links, int nodes) {
+DirectDistances directDistances(const DistanceFile& links, int nodes) {
   DirectDistances d;
   d.nodes = nodes;
   const auto n = static_cast<std::size_t>(nodes);
@@ -15,7 +14,7 @@ DirectDistances directDistances(const LinkDistances& links, int nodes) {
   for (std::size_t i = 0; i < n; ++i) {
     d.dd[i * n + i] = 0;
   }
-  for (const LinkDistances::Record& r : links.records) {
+  for (const DistanceRecord& r : links.records) {
     if (r.from >= 1 && r.from <= nodes && r.to >= 1 && r.to <= nodes && r.from != r.to) {
       d.dd[static_cast<std::size_t>(r.from - 1) * n + static_cast<std::size_t>(r.to - 1)] =
           r.distance;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "location/network_inputs.h"
+#include "points_networks/network_files.h"
 
 namespace kora {
 
@@ -18,7 +18,7 @@ struct DirectDistances {
               static_cast<std::size_t>(b - 1)];
   }
 };
-DirectDistances directDistances(const LinkDistances& links, int nodes);
+DirectDistances directDistances(const DistanceFile& links, int nodes);
 
 // The route search from `source` (Dijkstra's method with route texts): the
 // tentative distance T(i) of every node when the search ends, and the route
