@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "tests/harness/harness.h"
+
+namespace kora::test {
+
+// The wired program with the map prefix "A:DEMO" set and the optimum
+// location menu open.
+inline void openLocationMenu(Harness& h, const std::string& stem = "DEMO") {
+  Session& s = h.session();
+  s.state.defaultDrive = "A:";
+  s.state.defaultStem = stem;
+  s.state.dataFilePrefix = "A:" + stem;
+  h.startAtMainMenu();
+  h.keys("4");
+}
+
+// One data-file line: the items (already in the number form) in 14-column
+// print zones, ended by CR LF.
+inline std::string zonedLine(std::initializer_list<std::string> items) {
+  std::string line;
+  for (const std::string& item : items) {
+    if (!line.empty()) {
+      line.resize((line.size() + 13) / 14 * 14, ' ');
+    }
+    line += item;
+  }
+  return line + "\r\n";
+}
+
+// A bundled DEMOSET file.
+inline std::string demosetFile(const std::string& name) {
+  std::ifstream in(std::filesystem::path(KORA_SOURCE_DIR) / "data" / name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The text of row `r` from column `c` on, `n` characters.
+inline std::string cells(const Harness& h, int r, int c, std::size_t n) {
+  std::string row = h.row(r);
+  row.resize(std::max(row.size(), static_cast<std::size_t>(c - 1 + n)), ' ');
+  return row.substr(static_cast<std::size_t>(c - 1), n);
+}
+
+}  // namespace kora::test
