@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/file_naming.h"
 #include "shell/picture.h"
 #include "shell/screen_ops.h"
 
@@ -19,6 +20,23 @@ void showColumnTable(Session& s, int count, int width,
     printAt(s, 8 + onPage % TableRowsPerColumn, 1 + width * (onPage / TableRowsPerColumn),
             entry(i));
   }
+}
+
+ChosenLinkage chooseLinkage(Session& s, int clearFrom, int networkLocation,
+                            int linkageLocation) {
+  printLine(s, "Here are the available network files:");
+  printLine(s);
+  listFilesOfKind(s, ".NW?");
+  ChosenLinkage chosen;
+  chooseExistingFile(s, ExtensionPrompt, "NW", networkLocation);
+  chosen.network = s.state.lastKey;
+  clearRows(s, clearFrom, 23);
+  printLine(s, "Here are the link files for the network you have chosen:");
+  listFilesOfKind(s, ".L" + chosen.network + "?");
+  chosen.matrixName =
+      chooseExistingFile(s, ExtensionPrompt, "X" + chosen.network, linkageLocation);
+  chosen.linkage = s.state.lastKey;
+  return chosen;
 }
 
 void printThreeTimes(Session& s, int row, std::string_view text) {

@@ -20,6 +20,22 @@ void showColumnTable(Session& s, int count, int width,
                      const std::function<std::string(int)>& entry,
                      const std::function<void()>& betweenPages);
 
+// The prompt of every extension key of the location dialogues.
+inline constexpr const char* ExtensionPrompt =
+    "Press the last character of the filename extension you want. ";
+
+// The network and linkage choice of the network analysis and the shortest
+// path, from the cursor: the network files listed and one chosen, rows
+// `clearFrom` to 23 cleared for the linkage files of that network, and a
+// linkage chosen by its distance-matrix file.
+struct ChosenLinkage {
+  Key network;             // c1
+  Key linkage;             // c2
+  std::string matrixName;  // prefix + ".X" + c1 + c2
+};
+ChosenLinkage chooseLinkage(Session& s, int clearFrom, int networkLocation,
+                            int linkageLocation);
+
 // A heading text three times side by side at `row`.
 void printThreeTimes(Session& s, int row, std::string_view text);
 

@@ -18,9 +18,6 @@ namespace kora {
 
 namespace {
 
-constexpr const char* ExtensionPrompt =
-    "Press the last character of the filename extension you want. ";
-
 void openNetworkScreen(Session& s) {
   openScreen(s, "4.2", "OPTIMUM LOCATION IN A NETWORK");
 }
@@ -36,20 +33,12 @@ NetworkProblem chooseNetworkData(Session& s) {
   printLine(s, "responding nodes weights file.  You can also force either exclusion");
   printLine(s, "or inclusion of specific nodes as optimum locations.");
   printLine(s);
-  printLine(s, "Here are the available network files:");
-  printLine(s);
-  listFilesOfKind(s, ".NW?");
-  chooseExistingFile(s, ExtensionPrompt, "NW", loc::ChooseNetwork);
-  const Key network = s.state.lastKey;
-  clearRows(s, 11, 23);
-  printLine(s, "Here are the link files for the network you have chosen:");
-  listFilesOfKind(s, ".L" + network + "?");
-  const std::string matrixName =
-      chooseExistingFile(s, ExtensionPrompt, "X" + network, loc::ChooseNetworkMatrix);
+  const ChosenLinkage chosen =
+      chooseLinkage(s, 11, loc::ChooseNetwork, loc::ChooseNetworkMatrix);
   clearRows(s, 11, 23);
   printLine(s, "If you have already created a corresponding nodes weights file (see");
   printLine(s, "Menu Option 1.5), you can use it to weight the nodes.");
-  const std::string weightsName = dataFileName(s, "WN" + network);
+  const std::string weightsName = dataFileName(s, "WN" + chosen.network);
   bool useWeights = false;
   while (askYesOnly(s, "Do you want to use a nodes weights file -- Y/N?")) {
     if (dataFileExists(s, weightsName)) {
@@ -61,7 +50,7 @@ NetworkProblem chooseNetworkData(Session& s) {
   }
   beepAndClearBottomLine(s);
   print(s, "Loading data file. . . .");
-  DistanceMatrix matrix = readDistanceMatrixFile(s, matrixName, loc::ReadNetworkMatrix);
+  DistanceMatrix matrix = readDistanceMatrixFile(s, chosen.matrixName, loc::ReadNetworkMatrix);
   NetworkProblem problem;
   problem.nodes = matrix.count;
   problem.dm = std::move(matrix.values);

@@ -17,9 +17,6 @@ namespace kora {
 
 namespace {
 
-constexpr const char* ExtensionPrompt =
-    "Press the last character of the filename extension you want. ";
-
 void openPathScreen(Session& s) {
   openScreen(s, "4.3", "SHORTEST PATH THROUGH A NETWORK");
 }
@@ -42,21 +39,13 @@ PathData choosePathData(Session& s) {
   printLine(s, "takes account of any directional constraints imposed when the net-");
   printLine(s, "work was defined.");
   printLine(s);
-  printLine(s, "Here are the available network files:");
-  printLine(s);
-  listFilesOfKind(s, ".NW?");
-  chooseExistingFile(s, ExtensionPrompt, "NW", loc::ChoosePathNetwork);
-  const Key network = s.state.lastKey;
-  clearRows(s, 10, 23);
-  printLine(s, "Here are the link files for the network you have chosen:");
-  listFilesOfKind(s, ".L" + network + "?");
-  const std::string matrixName =
-      chooseExistingFile(s, ExtensionPrompt, "X" + network, loc::ChoosePathLinkage);
-  const std::string distanceName = dataFileName(s, "D" + network + s.state.lastKey);
+  const ChosenLinkage chosen =
+      chooseLinkage(s, 10, loc::ChoosePathNetwork, loc::ChoosePathLinkage);
+  const std::string distanceName = dataFileName(s, "D" + chosen.network + chosen.linkage);
   beepAndClearBottomLine(s);
   print(s, "Loading data files. . . .");
   PathData data;
-  data.matrix = readDistanceMatrixFile(s, matrixName, loc::ReadPathMatrix);
+  data.matrix = readDistanceMatrixFile(s, chosen.matrixName, loc::ReadPathMatrix);
   const DistanceFile links = readDistanceFile(s, distanceName, loc::ReadPathDistances);
   data.direct = directDistances(links, data.nodes());
   data.scale = links.scale.factor;

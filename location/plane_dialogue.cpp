@@ -19,9 +19,6 @@ namespace kora {
 
 namespace {
 
-constexpr const char* ExtensionPrompt =
-    "Press the last character of the filename extension you want. ";
-
 void openPlaneScreen(Session& s) { openScreen(s, "4.1", "OPTIMUM LOCATION ON A PLANE"); }
 
 struct PlanePoints {

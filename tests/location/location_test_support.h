@@ -1,12 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 
 #include "tests/harness/harness.h"
+#include "tests/points_networks/points_test_support.h"
 
 namespace kora::test {
 
@@ -19,19 +20,6 @@ inline void openLocationMenu(Harness& h, const std::string& stem = "DEMO") {
   s.state.dataFilePrefix = "A:" + stem;
   h.startAtMainMenu();
   h.keys("4");
-}
-
-// One data-file line: the items (already in the number form) in 14-column
-// print zones, ended by CR LF.
-inline std::string zonedLine(std::initializer_list<std::string> items) {
-  std::string line;
-  for (const std::string& item : items) {
-    if (!line.empty()) {
-      line.resize((line.size() + 13) / 14 * 14, ' ');
-    }
-    line += item;
-  }
-  return line + "\r\n";
 }
 
 // A bundled DEMOSET file.

@@ -15,9 +15,9 @@
 namespace kora::test {
 namespace {
 
-const std::string Square = zonedLine({" 4 "}) + zonedLine({" 1 ", " 0 ", " 0 "}) +
-                           zonedLine({" 2 ", " 2 ", " 0 "}) + zonedLine({" 3 ", " 0 ", " 2 "}) +
-                           zonedLine({" 4 ", " 2 ", " 2 "});
+const std::string Square = zoned({" 4 "}) + zoned({" 1 ", " 0 ", " 0 "}) +
+                           zoned({" 2 ", " 2 ", " 0 "}) + zoned({" 3 ", " 0 ", " 2 "}) +
+                           zoned({" 4 ", " 2 ", " 2 "});
 
 void expectLocationMenu(const Harness& h) {
   ASSERT_EQ(h.row(1), "4.0       OPTIMUM LOCATION OF FACILITIES" + std::string(33, ' ') +
@@ -142,7 +142,7 @@ TEST(PlaneAnalysis, SquareCentreFromFirstScreenToTheSavedFile) {
   h.keys("5");
   EXPECT_EQ(h.row(25), "Is this a new file -- Y/N?");
   h.keys("y");
-  EXPECT_EQ(h.fileBytes("DEMO.PT5"), zonedLine({" 1 "}) + zonedLine({" 1 ", " 1 ", " 1 "}));
+  EXPECT_EQ(h.fileBytes("DEMO.PT5"), zoned({" 1 "}) + zoned({" 1 ", " 1 ", " 1 "}));
   expectLocationMenu(h);
 }
 
@@ -295,7 +295,7 @@ TEST(SaveLocations, AddingToAnExistingFileNumbersOnAndDeletesItsWeights) {
   const PointSet saved = parsePointsFile(h.fileBytes("DEMO.PT2"), 1);
   ASSERT_EQ(saved.count(), 13);
   EXPECT_EQ(saved.X(10), 10.0f);
-  EXPECT_EQ(h.fileBytes("DEMO.PT2").substr(0, 6), zonedLine({" 13 "}));
+  EXPECT_EQ(h.fileBytes("DEMO.PT2").substr(0, 6), zoned({" 13 "}));
   // The three locations follow as points 11 to 13, where the square's
   // corners drew them.
   EXPECT_EQ(saved.Y(13), 2.0f);
