@@ -45,7 +45,7 @@ bool assignPoints(const PlaneProblem& p, PlaneResult& r, std::vector<float>& sw)
 bool relocate(const PlaneProblem& p, PlaneResult& r, std::vector<float>& sw,
               std::size_t j) {
   const int facility = static_cast<int>(j) + 1;
-  for (int repeat = 0; repeat < MaxRelocationRepeats; ++repeat) {
+  for (int repeat = 0; repeat < p.maxRepeats; ++repeat) {
     float sx = 0, sy = 0, sv = 0;
     for (std::size_t i = 0; i < p.x.size(); ++i) {
       if (r.assigned[i] != facility || r.distance[i] == 0) {
@@ -99,7 +99,7 @@ PlaneResult locateOnPlane(const PlaneProblem& problem,
     if (!assignPoints(problem, r, sw)) {
       break;
     }
-    if (r.passes >= MaxAssignmentPasses) {
+    if (r.passes >= problem.maxPasses) {
       r.stoppedByBound = true;
       break;
     }

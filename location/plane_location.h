@@ -25,6 +25,8 @@ struct PlaneProblem {
   std::vector<std::int16_t> w;    // their weights
   std::vector<float> fx, fy;      // NF starting positions
   float convergence = InitialConvergence;
+  int maxPasses = MaxAssignmentPasses;
+  int maxRepeats = MaxRelocationRepeats;
 };
 
 struct PlaneResult {

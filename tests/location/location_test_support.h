@@ -33,8 +33,9 @@ inline std::string demosetFile(const std::string& name) {
 // The text of row `r` from column `c` on, `n` characters.
 inline std::string cells(const Harness& h, int r, int c, std::size_t n) {
   std::string row = h.row(r);
-  row.resize(std::max(row.size(), static_cast<std::size_t>(c - 1 + n)), ' ');
-  return row.substr(static_cast<std::size_t>(c - 1), n);
+  const auto start = static_cast<std::size_t>(c - 1);
+  row.resize(std::max(row.size(), start + n), ' ');
+  return row.substr(start, n);
 }
 
 }  // namespace kora::test

@@ -259,6 +259,27 @@ TEST(PlaneAnalysis, AMissingWeightsFileIsSaidAndAskedAgain) {
   EXPECT_EQ(h.row(8), " 1   0.00   0.00    1.00");
 }
 
+TEST(PlaneAnalysis, WeightsAddingUpToZeroLeaveTheMeanUndefined) {
+  Harness h;
+  h.writeFile("DEMO.PT1", Square);
+  h.writeFile("DEMO.WP1", pointsWeightsFileText({0, 0, 0, 0}));
+  openLocationMenu(h);
+  toPointsTable(h, "1", true);
+  runWithGuesses(h, "1", {"1,1"});
+  EXPECT_EQ(h.row(12), "Aggregate distance of points from nearest optimum location =  undefined");
+  EXPECT_EQ(h.row(13), "Mean distance of points from their nearest optimum location = undefined");
+}
+
+TEST(PlaneAnalysis, AFileWithoutPointsIsSaidAndLeft) {
+  Harness h;
+  h.writeFile("DEMO.PT1", zoned({" 0 "}));
+  openLocationMenu(h);
+  h.keys("11n");
+  EXPECT_EQ(h.row(25), "The points file holds no points.  Press any key.");
+  h.keys(" ");
+  expectLocationMenu(h);
+}
+
 TEST(PlaneAnalysis, NoAtTheTableReturnsToTheMenu) {
   Harness h;
   h.writeFile("DEMO.PT1", Square);

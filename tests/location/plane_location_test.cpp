@@ -81,5 +81,24 @@ TEST(PlaneLocation, APointOnItsFacilityIsLeftOutAndZeroWeightsDoNotLoop) {
   EXPECT_EQ(r.totalWeight, 0);
 }
 
+TEST(PlaneLocation, TheBoundsEndARunAndSaySo) {
+  // Two clusters from guesses that need several passes; with one pass
+  // allowed the run stops after the first assignment.
+  PlaneProblem p = problemOf({0, 1, 0, 100, 101, 100}, {0, 0, 1, 100, 100, 101},
+                             {1, 1, 1, 1, 1, 1}, {60, 90}, {60, 90});
+  p.maxPasses = 1;
+  PlaneResult r = locateOnPlane(p);
+  EXPECT_TRUE(r.stoppedByBound);
+  EXPECT_EQ(r.passes, 1);
+  EXPECT_EQ(r.fx[0], 60.0f);  // not moved yet
+  // One Weiszfeld step per facility and pass: the repeats are cut short.
+  p.maxPasses = MaxAssignmentPasses;
+  p.maxRepeats = 1;
+  r = locateOnPlane(p);
+  EXPECT_TRUE(r.stoppedByBound);
+  p.maxRepeats = MaxRelocationRepeats;
+  EXPECT_FALSE(locateOnPlane(p).stoppedByBound);
+}
+
 }  // namespace
 }  // namespace kora::test
