@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 #include "geobase/wiring.h"
+#include "points_networks/network_wiring.h"
 #include "points_networks/points_wiring.h"
 #include "regression/wiring.h"
 #include "variables/wiring.h"
@@ -10,6 +11,7 @@ void wireSubsystems(Session& s) {
   (void)s;
   wireGeobase(s);
   wirePoints(s);
+  wireNetworks(s);
   wireVariables(s);
   wireRegression(s);
 }
