@@ -46,10 +46,9 @@ DirectDistances directDistances(const DistanceFile& file) {
     dm.length.push_back(r.distance);
     ++dm.first[static_cast<std::size_t>(r.from)];
   }
-  // Counts per node to running starts: node i's links begin at first[i - 1].
+  // Counts per node (at first[i]) to running totals: node i's links then
+  // run from first[i - 1] to first[i] - 1.
   std::partial_sum(dm.first.begin(), dm.first.end(), dm.first.begin());
-  std::rotate(dm.first.rbegin(), dm.first.rbegin() + 1, dm.first.rend());
-  dm.first[0] = 0;
   return dm;
 }
 
