@@ -193,7 +193,7 @@ void createLinkageFile(Session& s) {
   printLine(s, "Here is a list of the existing network files.");
   printLine(s);
   listFilesOfKind(s, ".NW?");
-  if (askNoOnly(s, "Do you want to proceed -- Y/N? ")) {
+  if (!askNoOnly(s, "Do you want to proceed -- Y/N? ")) {
     return;
   }
   const ChosenNetwork net = chooseNetwork(s);

@@ -108,7 +108,7 @@ void createNetworkFile(Session& s) {
     x.push_back(xy.values[0]);
     y.push_back(xy.values[1]);
   }
-  if (askNoOnly(s, "Are these all okay as entered -- Y/N? ")) {
+  if (!askNoOnly(s, "Are these all okay as entered -- Y/N? ")) {
     return;
   }
   MapScale scale = readMapScale(s, loc::NetworkMapScale);
@@ -122,7 +122,7 @@ void createNodesWeightsFile(Session& s) {
     printLine(s, "Nodes weights files are used in KORA Option 4.2 to 'weight' the");
     printLine(s, "relative importance of nodes in a network for determining optimum");
     printLine(s, "location in relation to those nodes.");
-    if (askNoOnly(s, "Do you want to proceed with this option -- Y/N? ")) {
+    if (!askNoOnly(s, "Do you want to proceed with this option -- Y/N? ")) {
       return;
     }
     locate(s, 8, 1);
@@ -142,7 +142,7 @@ void createNodesWeightsFile(Session& s) {
       startEntryPage(s);
       weights.push_back(askReal(s, "For node no" + numberForm(i) + ", enter the desired weight: "));
     }
-    if (askNoOnly(s, "Are these weights okay as entered -- Y/N? ")) {
+    if (!askNoOnly(s, "Are these weights okay as entered -- Y/N? ")) {
       continue;
     }
     // The kind of the file to be written, which the question is about.
