@@ -15,6 +15,7 @@ inline constexpr int ChooseNetwork = 7201;
 inline constexpr int ChooseNetworkMatrix = 7202;
 inline constexpr int ReadNetworkMatrix = 7203;
 inline constexpr int ReadNodesWeights = 7204;
+inline constexpr int SearchNetwork = 7205;
 inline constexpr int ChoosePathNetwork = 7301;
 inline constexpr int ChoosePathLinkage = 7302;
 inline constexpr int ReadPathMatrix = 7303;

@@ -1,5 +1,6 @@
 #include "location/network_dialogue.h"
 
+#include <new>
 #include <string>
 
 #include "location/location_screens.h"
@@ -10,6 +11,7 @@
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/print_screen.h"
+#include "shell/errors.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
@@ -205,7 +207,13 @@ void runNetworkLocation(Session& s) {
   }
   beepAndClearBottomLine(s);
   print(s, "Computing optimum location.  Now examining node no.: ");
-  const NetworkResult result = locateInNetwork(problem, [&](int i) { printAt(s, 25, 53, numberForm(i)); });
+  NetworkResult result;
+  try {
+    result = locateInNetwork(problem, [&](int i) { printAt(s, 25, 53, numberForm(i)); });
+  } catch (const std::bad_alloc&) {
+    // The weighted distances of a very large network do not fit.
+    raiseError(err::OutOfMemory, loc::SearchNetwork);
+  }
   showScreenA(s, problem, result);
   showScreenB(s, problem, result);
 }

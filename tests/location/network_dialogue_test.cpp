@@ -68,6 +68,17 @@ TEST(NetworkAnalysis, PathOfThreeNodesFromFirstScreenToScreenB) {
   EXPECT_EQ(h.row(1).substr(0, 3), "4.0");
 }
 
+TEST(NetworkAnalysis, WithoutWeightsTheDistancesAreWholeNumbers) {
+  Harness h;
+  writeNetwork(h, lineNetwork(3, 2.6f));
+  openLocationMenu(h);
+  toLocationCount(h, false);
+  h.keys("1n");
+  EXPECT_EQ(h.row(12), "Aggregate distance of nodes from nearest optimum node =    6.00");
+  h.keys("n");
+  EXPECT_EQ(h.row(8), "   1      2        3.00");
+}
+
 TEST(NetworkAnalysis, WeightsFileGivesTheSecondNumberOfEachLine) {
   Harness h;
   writeNetwork(h, lineNetwork(3, 5));
