@@ -38,8 +38,9 @@ void interchangeSearch(benchmark::State& state, const std::string& name) {
 
 const bool registered = [] {
   for (const std::string& name : kora::test::pmedNamesUpToNine()) {
-    benchmark::RegisterBenchmark(("InterchangeSearch/" + name).c_str(),
-                                 [name](benchmark::State& st) { interchangeSearch(st, name); })
+    benchmark::RegisterBenchmark(
+        ("InterchangeSearch/" + name).c_str(),
+        [name](benchmark::State& st) { interchangeSearch(st, name); })
         ->Unit(benchmark::kMillisecond);
   }
   return true;

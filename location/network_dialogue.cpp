@@ -7,11 +7,11 @@
 #include "location/locations.h"
 #include "location/network_location.h"
 #include "location/plane_location.h"
+#include "shell/errors.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/print_screen.h"
-#include "shell/errors.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
@@ -52,7 +52,8 @@ NetworkProblem chooseNetworkData(Session& s) {
   }
   beepAndClearBottomLine(s);
   print(s, "Loading data file. . . .");
-  DistanceMatrix matrix = readDistanceMatrixFile(s, chosen.matrixName, loc::ReadNetworkMatrix);
+  DistanceMatrix matrix =
+      readDistanceMatrixFile(s, chosen.matrixName, loc::ReadNetworkMatrix);
   NetworkProblem problem;
   problem.nodes = matrix.count;
   problem.dm = std::move(matrix.values);
@@ -88,7 +89,8 @@ void askNodeList(Session& s, int row, const char* prompt, NodeStatus status,
 void askSitesAndConstraints(Session& s, NetworkProblem& problem) {
   openNetworkScreen(s);
   for (;;) {
-    const int v = keyValue(promptKey(s, "How many locations do you want to choose (1-9): "));
+    const int v =
+        keyValue(promptKey(s, "How many locations do you want to choose (1-9): "));
     if (v >= 1 && v <= MaxFacilities) {
       problem.sites = v;
       break;
@@ -103,10 +105,12 @@ void askSitesAndConstraints(Session& s, NetworkProblem& problem) {
   printLine(s, "from and the program will stop.  If you include too many, the pro-");
   printLine(s, "gram will just choose the last ones you entered.");
   printAt(s, 11, 1, "Please specify which nodes are to be EXCLUDED as locations:");
-  askNodeList(s, 13, "       Exclude node no (0 to exit): ", NodeStatus::Excluded, problem);
+  askNodeList(s, 13, "       Exclude node no (0 to exit): ", NodeStatus::Excluded,
+              problem);
   if (problem.sites != 1) {
     printAt(s, 14, 1, "Please specify which nodes must be INCLUDED as locations:");
-    askNodeList(s, 16, "       Include node no (0 to exit): ", NodeStatus::Forced, problem);
+    askNodeList(s, 16, "       Include node no (0 to exit): ", NodeStatus::Forced,
+                problem);
   }
 }
 
@@ -151,9 +155,11 @@ void showScreenA(Session& s, const NetworkProblem& problem, const NetworkResult&
   printLine(s);
   const int textRow = s.screen().cursorRow();
   printAt(s, 8, 40, "No of optima: " + numberForm(problem.sites));
-  printNodeNumbers(s, 9, "Must exclude: ", problem, NodeStatus::Excluded, "none excluded.");
+  printNodeNumbers(s, 9, "Must exclude: ", problem, NodeStatus::Excluded,
+                   "none excluded.");
   if (problem.sites != 1) {
-    printNodeNumbers(s, 10, "Must include: ", problem, NodeStatus::Forced, "none included.");
+    printNodeNumbers(s, 10, "Must include: ", problem, NodeStatus::Forced,
+                     "none included.");
   }
   locate(s, textRow, 1);
   if (r.directionalGap) {
@@ -164,9 +170,9 @@ void showScreenA(Session& s, const NetworkProblem& problem, const NetworkResult&
     const double best = static_cast<double>(r.best.sum);
     printLine(s, "Aggregate distance of nodes from nearest optimum node =  " +
                      formatPicture("###.##", {best}));
-    printLine(s, valueLine("Mean distance of nodes from their nearest optimum node = ",
-                           defined,
-                           defined ? best / static_cast<double>(r.totalWeight) : 0.0));
+    printLine(
+        s, valueLine("Mean distance of nodes from their nearest optimum node = ", defined,
+                     defined ? best / static_cast<double>(r.totalWeight) : 0.0));
   }
   askPrintScreen(s);
 }

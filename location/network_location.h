@@ -15,11 +15,11 @@ enum class NodeStatus : std::uint8_t { Excluded = 0, Candidate = 1, Forced = 2 }
 // The network analysis works on the shortest distances DM of one linkage,
 // integer node weights W and the status of every node.
 struct NetworkProblem {
-  int nodes = 0;                    // Nmax
-  std::vector<float> dm;            // DM(i, j) at (i - 1) * Nmax + (j - 1)
-  std::vector<std::int16_t> w;      // W(1..Nmax)
-  std::vector<NodeStatus> status;   // S(1..Nmax)
-  int sites = 1;                    // NF
+  int nodes = 0;                   // Nmax
+  std::vector<float> dm;           // DM(i, j) at (i - 1) * Nmax + (j - 1)
+  std::vector<std::int16_t> w;     // W(1..Nmax)
+  std::vector<NodeStatus> status;  // S(1..Nmax)
+  int sites = 1;                   // NF
 };
 
 // A total of weighted distances. The weighted distances W(i) x DM(i, j) are
@@ -33,12 +33,12 @@ struct NetworkTotal {
 };
 
 struct NetworkResult {
-  bool enoughNodes = false;          // false: fewer usable nodes than NF
-  std::vector<int> sites;            // L(1..NF), node numbers
-  NetworkTotal best;                 // BEST, the total of the sites
-  std::vector<int> assigned;         // A(1..Nmax): each node's site
-  std::int64_t totalWeight = 0;      // TW
-  bool directionalGap = false;       // some DM(i, j) is a no-access value
+  bool enoughNodes = false;      // false: fewer usable nodes than NF
+  std::vector<int> sites;        // L(1..NF), node numbers
+  NetworkTotal best;             // BEST, the total of the sites
+  std::vector<int> assigned;     // A(1..Nmax): each node's site
+  std::int64_t totalWeight = 0;  // TW
+  bool directionalGap = false;   // some DM(i, j) is a no-access value
 };
 
 // WD(i, j): W(i) x DM(i, j) rounded to the nearest integer (halves to the

@@ -87,7 +87,8 @@ void showDistanceTable(Session& s, const PathData& data, int source) {
 // Step 11. The matrix holds map units (the node coordinates were scaled
 // when the distance file was made), so the grid total is the matrix value
 // divided by the scale factor and the map total is the matrix value.
-void showRoute(Session& s, const PathData& data, const Routes& routes, int source, int t) {
+void showRoute(Session& s, const PathData& data, const Routes& routes, int source,
+               int t) {
   openPathScreen(s);
   locate(s, 5, 1);
   const float d = data.sp(source, t);
@@ -105,7 +106,8 @@ void showRoute(Session& s, const PathData& data, const Routes& routes, int sourc
     const float grid = data.scale != 0 ? d / data.scale : d;
     printLine(s, "Total distance in grid units = " + formatPicture("#####.##", {grid}));
     printLine(s);
-    printLine(s, "Total distance in " + data.units + " = " + formatPicture("#####.##", {d}));
+    printLine(s,
+              "Total distance in " + data.units + " = " + formatPicture("#####.##", {d}));
   }
   askPrintScreen(s);
 }
@@ -120,8 +122,8 @@ void showPaths(Session& s, const PathData& data, int source) {
   const Routes routes = routesFrom(data.direct, source);
   for (;;) {
     beepAndClearBottomLine(s);
-    const auto t = askCount(s, "Enter destination node desired (0 to quit): ",
-                            {0, data.nodes()});
+    const auto t =
+        askCount(s, "Enter destination node desired (0 to quit): ", {0, data.nodes()});
     if (!t || *t == 0) {
       return;
     }

@@ -75,8 +75,9 @@ bool confirmPoints(Session& s, const PlanePoints& chosen) {
   showColumnTable(
       s, p.count(), 27,
       [&](int i) {
-        return formatPicture("## ###.## ###.##  ###.##",
-                             {i, p.X(i), p.Y(i), chosen.weights[static_cast<std::size_t>(i - 1)]});
+        return formatPicture(
+            "## ###.## ###.##  ###.##",
+            {i, p.X(i), p.Y(i), chosen.weights[static_cast<std::size_t>(i - 1)]});
       },
       [&] { waitForAnyKey(s); });
   return askNoOnly(s, "Is this what you want -- Y/N? ");
@@ -84,7 +85,8 @@ bool confirmPoints(Session& s, const PlanePoints& chosen) {
 
 int askFacilityCount(Session& s) {
   for (;;) {
-    const int v = keyValue(promptKey(s, "How many facilities do you want to locate (1-9): "));
+    const int v =
+        keyValue(promptKey(s, "How many facilities do you want to locate (1-9): "));
     if (v >= 1 && v <= MaxFacilities) {
       return v;
     }
@@ -175,7 +177,8 @@ void showPlaneResults(Session& s, const PlaneProblem& problem, const PlaneResult
       s, static_cast<int>(problem.x.size()), 27,
       [&](int i) {
         const auto k = static_cast<std::size_t>(i - 1);
-        return formatPicture("  ##       #     ####.##   ", {i, r.assigned[k], r.distance[k]});
+        return formatPicture("  ##       #     ####.##   ",
+                             {i, r.assigned[k], r.distance[k]});
       },
       [&] { askPrintScreen(s); });
   askPrintScreen(s);

@@ -21,22 +21,22 @@ inline constexpr int MaxRelocationRepeats = 10000;
 // What the plane analysis works on: N demand points with integer weights,
 // NF facilities at their starting positions, and the convergence (above 0).
 struct PlaneProblem {
-  std::vector<float> x, y;        // the points, 1..N
-  std::vector<std::int16_t> w;    // their weights
-  std::vector<float> fx, fy;      // NF starting positions
+  std::vector<float> x, y;      // the points, 1..N
+  std::vector<std::int16_t> w;  // their weights
+  std::vector<float> fx, fy;    // NF starting positions
   float convergence = InitialConvergence;
   int maxPasses = MaxAssignmentPasses;
   int maxRepeats = MaxRelocationRepeats;
 };
 
 struct PlaneResult {
-  std::vector<float> fx, fy;       // the facilities where the procedure left them
-  std::vector<int> assigned;       // A(i): 1..NF, the nearest facility of point i
-  std::vector<float> distance;     // D(i): the distance of point i to it
-  float sum = 0;                   // SUM: the weighted distances added up
-  std::int32_t totalWeight = 0;    // TW
-  int passes = 0;                  // assignment passes made
-  bool stoppedByBound = false;     // a bound above ended the run, not convergence
+  std::vector<float> fx, fy;     // the facilities where the procedure left them
+  std::vector<int> assigned;     // A(i): 1..NF, the nearest facility of point i
+  std::vector<float> distance;   // D(i): the distance of point i to it
+  float sum = 0;                 // SUM: the weighted distances added up
+  std::int32_t totalWeight = 0;  // TW
+  int passes = 0;                // assignment passes made
+  bool stoppedByBound = false;   // a bound above ended the run, not convergence
 };
 
 // Cooper's alternating procedure. Every point is assigned to its nearest

@@ -16,8 +16,8 @@ DirectDistances directDistances(const DistanceFile& links, int nodes) {
   }
   for (const DistanceRecord& r : links.records) {
     if (r.from >= 1 && r.from <= nodes && r.to >= 1 && r.to <= nodes && r.from != r.to) {
-      d.dd[static_cast<std::size_t>(r.from - 1) * n + static_cast<std::size_t>(r.to - 1)] =
-          r.distance;
+      d.dd[static_cast<std::size_t>(r.from - 1) * n +
+           static_cast<std::size_t>(r.to - 1)] = r.distance;
     }
   }
   return d;

@@ -16,8 +16,8 @@ namespace kora::test {
 namespace {
 
 void copyDemosetNetwork(Harness& h) {
-  for (const char* name : {"DEMOSET.NW1", "DEMOSET.L11", "DEMOSET.D11", "DEMOSET.X11",
-                           "DEMOSET.WN1"}) {
+  for (const char* name :
+       {"DEMOSET.NW1", "DEMOSET.L11", "DEMOSET.D11", "DEMOSET.X11", "DEMOSET.WN1"}) {
     h.writeFile(name, demosetFile(name));
   }
 }
@@ -67,16 +67,19 @@ TEST(DemosetNetwork, TheBestTwoNodesForTheNodesWeights) {
   ASSERT_EQ(h.row(5), "Here are the optimum location(s) identified:") << h.screenText();
   for (int j = 0; j < 2; ++j) {
     EXPECT_EQ(h.row(9 + j).substr(0, 21),
-              formatPicture("       #          ###", {j + 1, r.sites[static_cast<std::size_t>(j)]}))
+              formatPicture("       #          ###",
+                            {j + 1, r.sites[static_cast<std::size_t>(j)]}))
         << j;
   }
   // The weighted total is wider than its picture: "%" and the number form.
-  EXPECT_EQ(h.row(13) + " ", "Aggregate distance of nodes from nearest optimum node =  " +
-                                 formatPicture("###.##", {static_cast<double>(r.best.sum)}));
+  EXPECT_EQ(h.row(13) + " ",
+            "Aggregate distance of nodes from nearest optimum node =  " +
+                formatPicture("###.##", {static_cast<double>(r.best.sum)}));
   h.keys("n");
   for (int i = 1; i <= p.nodes; ++i) {
-    EXPECT_EQ(cells(h, 7 + i, 1, 11),
-              formatPicture("  ##     ##", {i, r.assigned[static_cast<std::size_t>(i - 1)]}))
+    EXPECT_EQ(
+        cells(h, 7 + i, 1, 11),
+        formatPicture("  ##     ##", {i, r.assigned[static_cast<std::size_t>(i - 1)]}))
         << i;
   }
   h.keys("n");
@@ -99,8 +102,10 @@ TEST(DemosetNetwork, ARouteAcrossTheTownMatchesTheMatrix) {
                           "  is as follows:");
   const std::string route = h.row(8);
   EXPECT_EQ(route.substr(0, 5), "    1");
-  EXPECT_EQ(route.substr(route.size() - std::to_string(last).size()), std::to_string(last));
-  EXPECT_EQ(h.row(13), "Total distance in km = " + formatPicture("#####.##", {m.at(1, last)}));
+  EXPECT_EQ(route.substr(route.size() - std::to_string(last).size()),
+            std::to_string(last));
+  EXPECT_EQ(h.row(13),
+            "Total distance in km = " + formatPicture("#####.##", {m.at(1, last)}));
 }
 
 }  // namespace

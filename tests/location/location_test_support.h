@@ -24,7 +24,8 @@ inline void openLocationMenu(Harness& h, const std::string& stem = "DEMO") {
 
 // A bundled DEMOSET file.
 inline std::string demosetFile(const std::string& name) {
-  std::ifstream in(std::filesystem::path(KORA_SOURCE_DIR) / "data" / name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(KORA_SOURCE_DIR) / "data" / name,
+                   std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();

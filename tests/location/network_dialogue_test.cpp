@@ -13,12 +13,15 @@ namespace {
 // question to the count question.
 void toLocationCount(Harness& h, bool weights) {
   h.keys("2");
-  ASSERT_EQ(h.row(1).substr(0, 39), "4.2       OPTIMUM LOCATION IN A NETWORK") << h.screenText();
+  ASSERT_EQ(h.row(1).substr(0, 39), "4.2       OPTIMUM LOCATION IN A NETWORK")
+      << h.screenText();
   h.keys("1");
   h.keys("1");
-  ASSERT_EQ(h.row(25), "Do you want to use a nodes weights file -- Y/N?") << h.screenText();
+  ASSERT_EQ(h.row(25), "Do you want to use a nodes weights file -- Y/N?")
+      << h.screenText();
   h.keys(weights ? "y" : "n");
-  ASSERT_EQ(h.row(25), "How many locations do you want to choose (1-9):") << h.screenText();
+  ASSERT_EQ(h.row(25), "How many locations do you want to choose (1-9):")
+      << h.screenText();
 }
 
 TEST(NetworkAnalysis, PathOfThreeNodesFromFirstScreenToScreenB) {
@@ -26,7 +29,8 @@ TEST(NetworkAnalysis, PathOfThreeNodesFromFirstScreenToScreenB) {
   writeNetwork(h, lineNetwork(3, 5));
   openLocationMenu(h);
   h.keys("2");
-  EXPECT_EQ(h.row(5), "KORA finds the optimum node or nodes in a network relative to the");
+  EXPECT_EQ(h.row(5),
+            "KORA finds the optimum node or nodes in a network relative to the");
   EXPECT_EQ(h.row(9), "or inclusion of specific nodes as optimum locations.");
   EXPECT_EQ(h.row(11), "Here are the available network files:");
   EXPECT_EQ(h.row(14), "DEMO    .NW1");
@@ -35,7 +39,8 @@ TEST(NetworkAnalysis, PathOfThreeNodesFromFirstScreenToScreenB) {
   EXPECT_EQ(h.row(11), "Here are the link files for the network you have chosen:");
   EXPECT_EQ(h.row(13), "DEMO    .L11");
   h.keys("1");
-  EXPECT_EQ(h.row(11), "If you have already created a corresponding nodes weights file (see");
+  EXPECT_EQ(h.row(11),
+            "If you have already created a corresponding nodes weights file (see");
   EXPECT_EQ(h.row(12), "Menu Option 1.5), you can use it to weight the nodes.");
   EXPECT_EQ(h.row(13), "");
   h.keys("n");
@@ -47,9 +52,10 @@ TEST(NetworkAnalysis, PathOfThreeNodesFromFirstScreenToScreenB) {
   h.keys("n");
   EXPECT_EQ(h.row(5), "Here are the optimum location(s) identified:");
   EXPECT_EQ(h.row(7), "     Site    Optimum Node           Constraints:");
-  EXPECT_EQ(h.row(8), "     --------------------" + std::string(14, ' ') + "No of optima:  1");
-  EXPECT_EQ(h.row(9), "       1            2" + std::string(18, ' ') + "Must exclude:  " +
-                          "none excluded.");
+  EXPECT_EQ(h.row(8),
+            "     --------------------" + std::string(14, ' ') + "No of optima:  1");
+  EXPECT_EQ(h.row(9), "       1            2" + std::string(18, ' ') +
+                          "Must exclude:  " + "none excluded.");
   EXPECT_EQ(h.row(10), "     --------------------");  // no include line for one site
   EXPECT_EQ(h.row(11), "");
   EXPECT_EQ(h.row(12), "Aggregate distance of nodes from nearest optimum node =   10.00");
@@ -57,8 +63,9 @@ TEST(NetworkAnalysis, PathOfThreeNodesFromFirstScreenToScreenB) {
   EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
   h.keys("n");
   EXPECT_EQ(h.row(4), "Here is a list of nodes and their nearest optimum nodes:");
-  EXPECT_EQ(h.row(6), "Node   Opt Loc  Distance  Node   Opt Loc  Distance  Node   Opt Loc  "
-                      "Distance");
+  EXPECT_EQ(h.row(6),
+            "Node   Opt Loc  Distance  Node   Opt Loc  Distance  Node   Opt Loc  "
+            "Distance");
   EXPECT_EQ(h.row(7), std::string(24, '-') + "  " + std::string(24, '-') + "  " +
                           std::string(24, '-'));
   EXPECT_EQ(h.row(8), "   1      2        5.00");
@@ -110,7 +117,8 @@ TEST(NetworkAnalysis, ExcludingTooManyNodesIsNotEnough) {
   openLocationMenu(h);
   toLocationCount(h, false);
   h.keys("3y");
-  EXPECT_EQ(h.row(5), "Be careful not to exclude or include more nodes than you should!  If");
+  EXPECT_EQ(h.row(5),
+            "Be careful not to exclude or include more nodes than you should!  If");
   EXPECT_EQ(h.row(8), "gram will just choose the last ones you entered.");
   EXPECT_EQ(h.row(11), "Please specify which nodes are to be EXCLUDED as locations:");
   EXPECT_EQ(h.row(13), "       Exclude node no (0 to exit): ?");
@@ -144,10 +152,12 @@ TEST(NetworkAnalysis, AForcedNodeIsASiteAndTheConstraintsAreListed) {
   h.line("0");
   h.line("6");
   h.line("0");
-  EXPECT_EQ(h.row(9), "       1            6" + std::string(18, ' ') + "Must exclude:  1  3");
+  EXPECT_EQ(h.row(9),
+            "       1            6" + std::string(18, ' ') + "Must exclude:  1  3");
   // Forced node 6 starts with node 2, the first candidate the exclusions
   // leave; no other node does better beside it: 1 + 0 + 1 + 2 + 1 + 0.
-  EXPECT_EQ(h.row(10), "       2            2" + std::string(18, ' ') + "Must include:  6");
+  EXPECT_EQ(h.row(10),
+            "       2            2" + std::string(18, ' ') + "Must include:  6");
   EXPECT_EQ(h.row(13), "Aggregate distance of nodes from nearest optimum node =    5.00");
 }
 
@@ -164,13 +174,16 @@ TEST(NetworkAnalysis, OneWayLinkShowsTheWarningAndNoAccess) {
   h.keys("1y");
   h.line("3");
   h.line("0");
-  EXPECT_EQ(h.row(12), "WARNING -- due to directional constraints, not all nodes are acces-");
-  EXPECT_EQ(h.row(13), "sible from all others; so the above results may not be meaningful!");
+  EXPECT_EQ(h.row(12),
+            "WARNING -- due to directional constraints, not all nodes are acces-");
+  EXPECT_EQ(h.row(13),
+            "sible from all others; so the above results may not be meaningful!");
   EXPECT_EQ(h.row(14), "");
   // Node 3 may not be a site, and it reaches the others only against the
   // one-way link: both sites leave it without access at the same sum, so
   // the starting site stays.
-  EXPECT_EQ(h.row(9), "       1            1" + std::string(18, ' ') + "Must exclude:  3");
+  EXPECT_EQ(h.row(9),
+            "       1            1" + std::string(18, ' ') + "Must exclude:  3");
   h.keys("n");
   EXPECT_EQ(h.row(9), "   2      1        3.00");
   EXPECT_EQ(h.row(10), "   3      1    No access");

@@ -18,7 +18,8 @@ struct NetworkFiles {
   MapScale scale{1, "km"};
 };
 
-inline void writeNetwork(Harness& h, const NetworkFiles& f, const std::string& stem = "DEMO") {
+inline void writeNetwork(Harness& h, const NetworkFiles& f,
+                         const std::string& stem = "DEMO") {
   std::vector<float> x, y;
   for (int i = 1; i <= f.nodes; ++i) {
     x.push_back(static_cast<float>(i));
@@ -50,8 +51,8 @@ inline void writeNetwork(Harness& h, const NetworkFiles& f, const std::string& s
 // penalty for a one-way link.
 inline void addLink(NetworkFiles& f, int a, int b, float d, bool twoWay = true) {
   f.records.push_back({static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), d});
-  f.records.push_back(
-      {static_cast<std::int16_t>(b), static_cast<std::int16_t>(a), twoWay ? d : OneWayPenalty});
+  f.records.push_back({static_cast<std::int16_t>(b), static_cast<std::int16_t>(a),
+                       twoWay ? d : OneWayPenalty});
 }
 
 // Nodes 1..n in a line, links of length `step` (all two-way); DM(i, j) =

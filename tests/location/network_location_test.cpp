@@ -1,12 +1,13 @@
 // The interchange search: its choices against a search that recomputes
 // every trial total, small networks with known answers, and the OR-Library
 // p-median instances against their published optima.
+#include "location/network_location.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
 
-#include "location/network_location.h"
 #include "tests/location/pmed_instances.h"
 
 namespace kora::test {
@@ -30,7 +31,9 @@ std::vector<int> plainSearch(const NetworkProblem& p) {
   }
   NetworkTotal best = totalOf(p, sites);
   auto status = [&](int i) { return p.status[static_cast<std::size_t>(i - 1)]; };
-  auto isSite = [&](int i) { return std::find(sites.begin(), sites.end(), i) != sites.end(); };
+  auto isSite = [&](int i) {
+    return std::find(sites.begin(), sites.end(), i) != sites.end();
+  };
   bool changed = true;
   while (changed) {
     changed = false;
@@ -73,14 +76,15 @@ TEST(NetworkLocation, MakesTheChoicesOfTheSearchThatRecomputesEveryTrial) {
         // some distances have halves for the weighted rounding.
         const auto r = random() % 40;
         p.dm[i * size + j] = i == j ? 0.0f
-                             : r == 0 ? 1000000.0f + static_cast<float>(random() % 5)
-                                      : static_cast<float>(r % 9) + (r % 3 == 0 ? 0.5f : 0.0f);
+                             : r == 0
+                                 ? 1000000.0f + static_cast<float>(random() % 5)
+                                 : static_cast<float>(r % 9) + (r % 3 == 0 ? 0.5f : 0.0f);
       }
     }
     for (std::size_t i = 0; i < size; ++i) {
       p.w[i] = static_cast<std::int16_t>(random() % 5);  // some nodes without weight
       const auto st = random() % 8;
-      p.status[i] = st == 0 ? NodeStatus::Excluded
+      p.status[i] = st == 0   ? NodeStatus::Excluded
                     : st == 1 ? NodeStatus::Forced
                               : NodeStatus::Candidate;
     }
@@ -147,8 +151,8 @@ TEST(NetworkLocation, NoAccessIsWorseThanAnyDistanceAndNeverOverflows) {
   // Node 3 reaches node 1 and 2 only against a one-way link: from site 3
   // both have no access, so the search takes the site that leaves one node
   // cut off, not the one with the smaller sum.
-  const NetworkResult r =
-      locateInNetwork(networkOf(3, {0, 4, 1000004, 4, 0, 1000000, 1000004, 1000000, 0}, 1));
+  const NetworkResult r = locateInNetwork(
+      networkOf(3, {0, 4, 1000004, 4, 0, 1000000, 1000004, 1000000, 0}, 1));
   EXPECT_TRUE(r.directionalGap);
   EXPECT_EQ(r.sites, (std::vector<int>{1}));
   EXPECT_EQ(r.best, (NetworkTotal{1, 4}));
@@ -157,7 +161,8 @@ TEST(NetworkLocation, NoAccessIsWorseThanAnyDistanceAndNeverOverflows) {
 TEST(NetworkLocation, PmedInstancesReachTheirTotalsAndNeverBeatTheOptimum) {
   for (const char* name : {"pmed1", "pmed6", "pmed11", "pmed16", "pmed21"}) {
     const PmedInstance inst = loadPmed(name);
-    ASSERT_GT(inst.problem.nodes, 0) << name << ": instance not found in " << referenceDir();
+    ASSERT_GT(inst.problem.nodes, 0)
+        << name << ": instance not found in " << referenceDir();
     ASSERT_GT(inst.optimum, 0) << name;
     ASSERT_LE(inst.p, 9) << name;
     const NetworkResult r = locateInNetwork(inst.problem);

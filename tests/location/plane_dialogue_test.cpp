@@ -20,8 +20,8 @@ const std::string Square = zoned({" 4 "}) + zoned({" 1 ", " 0 ", " 0 "}) +
                            zoned({" 4 ", " 2 ", " 2 "});
 
 void expectLocationMenu(const Harness& h) {
-  ASSERT_EQ(h.row(1), "4.0       OPTIMUM LOCATION OF FACILITIES" + std::string(33, ' ') +
-                          "KORA/5")
+  ASSERT_EQ(h.row(1),
+            "4.0       OPTIMUM LOCATION OF FACILITIES" + std::string(33, ' ') + "KORA/5")
       << h.screenText();
   EXPECT_EQ(h.row(5), "          1  Optimum Location on a Plane");
   EXPECT_EQ(h.row(6), "");
@@ -35,14 +35,17 @@ void expectLocationMenu(const Harness& h) {
 void toPointsTable(Harness& h, const char* c, bool weights) {
   h.keys("1");
   h.keys(c);
-  ASSERT_EQ(h.row(25), "Do you want to use a points weights file -- Y/N?") << h.screenText();
+  ASSERT_EQ(h.row(25), "Do you want to use a points weights file -- Y/N?")
+      << h.screenText();
   h.keys(weights ? "y" : "n");
-  ASSERT_EQ(h.row(4), "Here are the points you have chosen and their weights:") << h.screenText();
+  ASSERT_EQ(h.row(4), "Here are the points you have chosen and their weights:")
+      << h.screenText();
 }
 
 // From the points table through NF and the guesses to the convergence
 // question, answered N: the analysis runs and shows the first result screen.
-void runWithGuesses(Harness& h, const char* nf, std::initializer_list<const char*> guesses) {
+void runWithGuesses(Harness& h, const char* nf,
+                    std::initializer_list<const char*> guesses) {
   h.keys(" ");
   h.keys(nf);
   for (const char* g : guesses) {
@@ -91,18 +94,21 @@ TEST(PlaneAnalysis, SquareCentreFromFirstScreenToTheSavedFile) {
   h.writeFile("DEMO.PT1", Square);
   openLocationMenu(h);
   h.keys("1");
-  EXPECT_EQ(h.row(5), "KORA finds the optimum location or locations on a plane relative to");
+  EXPECT_EQ(h.row(5),
+            "KORA finds the optimum location or locations on a plane relative to");
   EXPECT_EQ(h.row(8), "corresponding points weights file.");
   EXPECT_EQ(h.row(10), "Here are the available points files:");
   EXPECT_EQ(h.row(13), "DEMO    .PT1");
   EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
   h.keys("1");
-  EXPECT_EQ(h.row(10), "If you have already created a corresponding points weights file (see");
+  EXPECT_EQ(h.row(10),
+            "If you have already created a corresponding points weights file (see");
   EXPECT_EQ(h.row(11), "Menu Option 1.4), you can use it to weight the points.");
   EXPECT_EQ(h.row(13), "");
   h.keys("n");
-  EXPECT_EQ(h.row(6), "No  X-Crd  Y-Crd  Weight  No  X-Crd  Y-Crd  Weight  No  X-Crd  Y-Crd  "
-                      "Weight");
+  EXPECT_EQ(h.row(6),
+            "No  X-Crd  Y-Crd  Weight  No  X-Crd  Y-Crd  Weight  No  X-Crd  Y-Crd  "
+            "Weight");
   EXPECT_EQ(h.row(7), std::string(24, '-') + "  " + std::string(24, '-') + "  " +
                           std::string(24, '-'));
   EXPECT_EQ(h.row(8), " 1   0.00   0.00    1.00");  // weight 1 without a weights file
@@ -114,8 +120,10 @@ TEST(PlaneAnalysis, SquareCentreFromFirstScreenToTheSavedFile) {
   h.keys("0x");  // asked again
   EXPECT_EQ(h.beeps(), beeps + 2);
   h.keys("1");
-  EXPECT_EQ(h.row(5), "The algorithm used in KORA requires you to provide a 'first approxi-");
-  EXPECT_EQ(h.row(13), "same guess for each one, but better guesses mean better results!");
+  EXPECT_EQ(h.row(5),
+            "The algorithm used in KORA requires you to provide a 'first approxi-");
+  EXPECT_EQ(h.row(13),
+            "same guess for each one, but better guesses mean better results!");
   EXPECT_EQ(h.row(15), "For location # 1 , suggest its coordinates (X,Y) : ?");
   h.line("1,1");
   EXPECT_EQ(h.row(5), "KORA finds the optimum location(s) on a plane using an iterative");
@@ -126,13 +134,16 @@ TEST(PlaneAnalysis, SquareCentreFromFirstScreenToTheSavedFile) {
   EXPECT_EQ(h.row(8), "          --------------------------------");
   EXPECT_EQ(h.row(9), "             1          1.00         1.00");
   EXPECT_EQ(h.row(10), "          --------------------------------");
-  EXPECT_EQ(h.row(12), "Aggregate distance of points from nearest optimum location =    5.66");
-  EXPECT_EQ(h.row(13), "Mean distance of points from their nearest optimum location =   1.41");
+  EXPECT_EQ(h.row(12),
+            "Aggregate distance of points from nearest optimum location =    5.66");
+  EXPECT_EQ(h.row(13),
+            "Mean distance of points from their nearest optimum location =   1.41");
   EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
   h.keys("n");
   EXPECT_EQ(h.row(4), "Here is a list of points and their nearest optimum locations:");
-  EXPECT_EQ(h.row(6), "Point  Optimum   Distance Point  Optimum   Distance Point  Optimum   "
-                      "Distance");
+  EXPECT_EQ(h.row(6),
+            "Point  Optimum   Distance Point  Optimum   Distance Point  Optimum   "
+            "Distance");
   EXPECT_EQ(h.row(8), "   1       1        1.41");
   h.keys("n");
   EXPECT_EQ(h.row(5), "The location(s) can be saved by creating a new points file or by");
@@ -179,7 +190,8 @@ TEST(PlaneAnalysis, WeightsAreRoundedAndThirtyThreePointsFillThreeColumns) {
   p.fy = {20};
   const PlaneResult r = locateOnPlane(p);
   EXPECT_EQ(h.row(9), formatPicture("            ##        ###.##       ###.## ",
-                                    {1, r.fx[0], r.fy[0]}).substr(0, 41));
+                                    {1, r.fx[0], r.fy[0]})
+                          .substr(0, 41));
   const float mean = r.sum / 36.0f;
   EXPECT_EQ(h.row(13), "Mean distance of points from their nearest optimum location = " +
                            formatPicture("###.##", {mean}));
@@ -266,8 +278,10 @@ TEST(PlaneAnalysis, WeightsAddingUpToZeroLeaveTheMeanUndefined) {
   openLocationMenu(h);
   toPointsTable(h, "1", true);
   runWithGuesses(h, "1", {"1,1"});
-  EXPECT_EQ(h.row(12), "Aggregate distance of points from nearest optimum location =  undefined");
-  EXPECT_EQ(h.row(13), "Mean distance of points from their nearest optimum location = undefined");
+  EXPECT_EQ(h.row(12),
+            "Aggregate distance of points from nearest optimum location =  undefined");
+  EXPECT_EQ(h.row(13),
+            "Mean distance of points from their nearest optimum location = undefined");
 }
 
 TEST(PlaneAnalysis, AFileWithoutPointsIsSaidAndLeft) {

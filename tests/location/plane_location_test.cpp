@@ -1,9 +1,9 @@
 // Cooper's alternating procedure on small point sets whose answers are known.
+#include "location/plane_location.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "location/plane_location.h"
 
 namespace kora::test {
 namespace {
@@ -36,8 +36,8 @@ TEST(PlaneLocation, FacilityAtTheCentreOfASquareStaysThere) {
 
 TEST(PlaneLocation, EqualGuessesGiveEveryPointToTheHigherFacility) {
   int passes = 0;
-  const PlaneResult r = locateOnPlane(
-      problemOf({0, 10}, {0, 0}, {1, 1}, {5, 5}, {5, 5}), [&] { ++passes; });
+  const PlaneResult r = locateOnPlane(problemOf({0, 10}, {0, 0}, {1, 1}, {5, 5}, {5, 5}),
+                                      [&] { ++passes; });
   EXPECT_EQ(r.assigned, (std::vector<int>{2, 2}));
   // Facility 1 had no points and kept its guess; facility 2 moved between
   // the points.
@@ -51,9 +51,9 @@ TEST(PlaneLocation, EqualGuessesGiveEveryPointToTheHigherFacility) {
 TEST(PlaneLocation, TwoClustersEachGetAFacility) {
   // Three points around (0, 0) and three around (100, 100); the guesses
   // start on the wrong side of the middle for one point.
-  const PlaneResult r = locateOnPlane(
-      problemOf({0, 1, 0, 100, 101, 100}, {0, 0, 1, 100, 100, 101}, {1, 1, 1, 1, 1, 1},
-                {60, 90}, {60, 90}));
+  const PlaneResult r =
+      locateOnPlane(problemOf({0, 1, 0, 100, 101, 100}, {0, 0, 1, 100, 100, 101},
+                              {1, 1, 1, 1, 1, 1}, {60, 90}, {60, 90}));
   EXPECT_EQ(r.assigned, (std::vector<int>{1, 1, 1, 2, 2, 2}));
   EXPECT_NEAR(r.fx[0], 0.2113f, 0.01f);  // the median of a right triangle's corners
   EXPECT_NEAR(r.fx[1], 100.2113f, 0.01f);

@@ -1,9 +1,10 @@
 // The route search and the shortest path report.
+#include "location/shortest_path.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "location/shortest_path.h"
 #include "tests/location/location_test_support.h"
 #include "tests/location/network_fixtures.h"
 
@@ -26,28 +27,48 @@ TEST(RouteSearch, RouteTextsAndDistances) {
     std::vector<std::string> path;
   } cases[] = {
       {"a path 1-2-3 of lengths 3 and 4",
-       distancesOf(3, {{1, 2, 3}, {2, 1, 3}, {2, 3, 4}, {3, 2, 4}}), 1, {0, 3, 7},
+       distancesOf(3, {{1, 2, 3}, {2, 1, 3}, {2, 3, 4}, {3, 2, 4}}),
+       1,
+       {0, 3, 7},
        {" 1", " 1 > 2", " 1 > 2 > 3"}},
       {"2-3 one-way: node 3 reaches nothing",
-       distancesOf(3, {{1, 2, 3}, {2, 1, 3}, {2, 3, 4}, {3, 2, 1000000}}), 3,
-       {1000000, 1000000, 0}, {"", "", " 3"}},
+       distancesOf(3, {{1, 2, 3}, {2, 1, 3}, {2, 3, 4}, {3, 2, 1000000}}),
+       3,
+       {1000000, 1000000, 0},
+       {"", "", " 3"}},
       {"a link of length 0 is part of the route",
-       distancesOf(3, {{1, 2, 0}, {2, 1, 0}, {2, 3, 5}, {3, 2, 5}}), 1, {0, 0, 5},
+       distancesOf(3, {{1, 2, 0}, {2, 1, 0}, {2, 3, 5}, {3, 2, 5}}),
+       1,
+       {0, 0, 5},
        {" 1", " 1 > 2", " 1 > 2 > 3"}},
       {"the last record of a pair counts",
-       distancesOf(3, {{1, 3, 1}, {3, 1, 1}, {1, 2, 9}, {2, 1, 9}, {1, 3, 20}, {3, 1, 20},
-                       {2, 3, 1}, {3, 2, 1}}),
-       1, {0, 9, 10}, {" 1", " 1 > 2", " 1 > 2 > 3"}},
+       distancesOf(3, {{1, 3, 1},
+                       {3, 1, 1},
+                       {1, 2, 9},
+                       {2, 1, 9},
+                       {1, 3, 20},
+                       {3, 1, 20},
+                       {2, 3, 1},
+                       {3, 2, 1}}),
+       1,
+       {0, 9, 10},
+       {" 1", " 1 > 2", " 1 > 2 > 3"}},
       {"a record naming a node beyond the table is left out",
-       distancesOf(2, {{1, 2, 2}, {2, 1, 2}, {2, 7, 1}}), 2, {2, 0}, {" 2 > 1", " 2"}},
-      {"node numbers of two digits", [] {
+       distancesOf(2, {{1, 2, 2}, {2, 1, 2}, {2, 7, 1}}),
+       2,
+       {2, 0},
+       {" 2 > 1", " 2"}},
+      {"node numbers of two digits",
+       [] {
          DistanceFile d = distancesOf(12, {});
          for (std::int16_t i = 1; i < 12; ++i) {
            d.records.push_back({i, static_cast<std::int16_t>(i + 1), 1});
          }
          return d;
        }(),
-       10, {}, {}},
+       10,
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     const Routes r = routesFrom(directDistances(c.file, c.file.highestNode), c.source);
@@ -78,7 +99,8 @@ NetworkFiles threeNodes(bool oneWay) {
 
 void toSourceQuestion(Harness& h) {
   h.keys("3");
-  ASSERT_EQ(h.row(1).substr(0, 41), "4.3       SHORTEST PATH THROUGH A NETWORK") << h.screenText();
+  ASSERT_EQ(h.row(1).substr(0, 41), "4.3       SHORTEST PATH THROUGH A NETWORK")
+      << h.screenText();
   h.keys("11");
   ASSERT_EQ(h.row(5), "There are 3 nodes in the network.") << h.screenText();
 }
@@ -88,7 +110,8 @@ TEST(ShortestPath, TableRoutesAndTotalsInGridAndMapUnits) {
   writeNetwork(h, threeNodes(false));
   openLocationMenu(h);
   h.keys("3");
-  EXPECT_EQ(h.row(5), "KORA finds the shortest path from any specified node in a network to");
+  EXPECT_EQ(h.row(5),
+            "KORA finds the shortest path from any specified node in a network to");
   EXPECT_EQ(h.row(8), "work was defined.");
   EXPECT_EQ(h.row(10), "Here are the available network files:");
   EXPECT_EQ(h.row(13), "DEMO    .NW1");
@@ -105,10 +128,12 @@ TEST(ShortestPath, TableRoutesAndTotalsInGridAndMapUnits) {
     EXPECT_EQ(h.row(7), "Enter the number of the source node (0 to quit): ?") << refused;
   }
   h.line("1");
-  EXPECT_EQ(h.row(5), "From    To          Grid  From    To          Grid  From    To          "
-                      "Grid");
-  EXPECT_EQ(h.row(6), "Node    Node    Distance  Node    Node    Distance  Node    Node    "
-                      "Distance");
+  EXPECT_EQ(h.row(5),
+            "From    To          Grid  From    To          Grid  From    To          "
+            "Grid");
+  EXPECT_EQ(h.row(6),
+            "Node    Node    Distance  Node    Node    Distance  Node    Node    "
+            "Distance");
   EXPECT_EQ(h.row(8), "  1       1        0.00");
   EXPECT_EQ(h.row(9), "  1       2        6.00");
   EXPECT_EQ(h.row(10), "  1       3       14.00");
