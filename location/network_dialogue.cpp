@@ -24,7 +24,7 @@ void openNetworkScreen(Session& s) {
   openScreen(s, "4.2", "OPTIMUM LOCATION IN A NETWORK");
 }
 
-// Steps 1 to 6: the network, its linkage's distance matrix and the
+// The introduction, the network, its linkage's distance matrix and the
 // weights, read into the problem.
 NetworkProblem chooseNetworkData(Session& s) {
   openNetworkScreen(s);
@@ -85,7 +85,7 @@ void askNodeList(Session& s, int row, const char* prompt, NodeStatus status,
   }
 }
 
-// Steps 7 and 8: NF and the excluded and forced nodes.
+// NF and the excluded and forced nodes.
 void askSitesAndConstraints(Session& s, NetworkProblem& problem) {
   openNetworkScreen(s);
   for (;;) {

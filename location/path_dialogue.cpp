@@ -30,7 +30,8 @@ struct PathData {
   float sp(int from, int to) const { return matrix.at(from, to); }
 };
 
-// Steps 1 to 5.
+// The introduction, the network and linkage, and the matrix and distance
+// files read.
 PathData choosePathData(Session& s) {
   openPathScreen(s);
   locate(s, 5, 1);
@@ -66,7 +67,7 @@ std::optional<int> askSource(Session& s, int nodes) {
   return *source;
 }
 
-// Step 7.
+// The shortest distances from the source to every node.
 void showDistanceTable(Session& s, const PathData& data, int source) {
   openPathScreen(s);
   printThreeTimes(s, 5, "From    To          Grid  ");
@@ -84,9 +85,9 @@ void showDistanceTable(Session& s, const PathData& data, int source) {
   askPrintScreen(s);
 }
 
-// Step 11. The matrix holds map units (the node coordinates were scaled
-// when the distance file was made), so the grid total is the matrix value
-// divided by the scale factor and the map total is the matrix value.
+// The route to one destination. The matrix holds map units (the node coordinates were
+// scaled when the distance file was made), so the grid total is the matrix value divided
+// by the scale factor and the map total is the matrix value.
 void showRoute(Session& s, const PathData& data, const Routes& routes, int source,
                int t) {
   openPathScreen(s);
@@ -112,7 +113,7 @@ void showRoute(Session& s, const PathData& data, const Routes& routes, int sourc
   askPrintScreen(s);
 }
 
-// Steps 8 to 11 for one source.
+// The routes from one source, to destinations asked one at a time.
 void showPaths(Session& s, const PathData& data, int source) {
   if (!askYesOnly(s, "Do you want to see the actual paths taken -- Y/N?")) {
     return;

@@ -26,7 +26,7 @@ struct PlanePoints {
   std::vector<std::int16_t> weights;
 };
 
-// Steps 1 to 3: the points file and, if wanted, its weights.
+// The introduction, the points file and, if wanted, its weights.
 PlanePoints choosePlanePoints(Session& s) {
   openPlaneScreen(s);
   locate(s, 5, 1);
@@ -65,7 +65,7 @@ PlanePoints choosePlanePoints(Session& s) {
   return chosen;
 }
 
-// Steps 4 and 5: the points and weights table. False when the user says N.
+// The points and weights table. False when the user says N.
 bool confirmPoints(Session& s, const PlanePoints& chosen) {
   openPlaneScreen(s);
   printAt(s, 4, 1, "Here are the points you have chosen and their weights:");
@@ -93,7 +93,7 @@ int askFacilityCount(Session& s) {
   }
 }
 
-// Step 7: the starting guesses.
+// The starting guesses.
 void askStartingGuesses(Session& s, int nf, PlaneProblem& problem) {
   openPlaneScreen(s);
   locate(s, 5, 1);
@@ -115,7 +115,7 @@ void askStartingGuesses(Session& s, int nf, PlaneProblem& problem) {
   }
 }
 
-// Steps 8 and 9. A convergence of 0 or below would let the relocation go
+// The convergence, kept or typed. A convergence of 0 or below would let the relocation go
 // on for ever, so it is refused with the tone and asked again.
 float askConvergence(Session& s) {
   openPlaneScreen(s);
@@ -141,7 +141,7 @@ float askConvergence(Session& s) {
   return convergence;
 }
 
-// Steps 15 and 16.
+// The locations with the totals, then each point with its facility.
 void showPlaneResults(Session& s, const PlaneProblem& problem, const PlaneResult& r) {
   openPlaneScreen(s);
   locate(s, 5, 1);
