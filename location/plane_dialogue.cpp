@@ -115,8 +115,9 @@ void askStartingGuesses(Session& s, int nf, PlaneProblem& problem) {
   }
 }
 
-// The convergence, kept or typed. A convergence of 0 or below would let the relocation go
-// on for ever, so it is refused with the tone and asked again.
+// The convergence, kept or typed. A convergence of 0 or below would let
+// the relocation go on for ever, so it is refused with the tone and asked
+// again.
 float askConvergence(Session& s) {
   openPlaneScreen(s);
   locate(s, 5, 1);
