@@ -346,7 +346,7 @@ TEST(SaveLocations, NewFileOrNoSaveOrAddingToNoFile) {
   } cases[] = {
       {"y3y", "DEMO.PT3", 3},  // a new file of the three locations
       {"n", "DEMO.PT3", 0},    // nothing written
-      {"Y", "DEMO.PT3", 0},    // the key only starts the save: c was not given yet
+      {"x", "DEMO.PT3", 0},    // any key but Y or y saves nothing
       {"y4n", "DEMO.PT4", 3},  // adding to a file that is not there makes it
   };
   for (const auto& c : cases) {
@@ -355,6 +355,7 @@ TEST(SaveLocations, NewFileOrNoSaveOrAddingToNoFile) {
     saveThreeLocations(h, c.answers);
     if (c.points == 0) {
       EXPECT_FALSE(h.fileExists(c.file)) << c.answers;
+      expectLocationMenu(h);
       continue;
     }
     const PointSet saved = parsePointsFile(h.fileBytes(c.file), 1);
