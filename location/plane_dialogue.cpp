@@ -165,7 +165,7 @@ void showPlaneResults(Session& s, const PlaneProblem& problem, const PlaneResult
                          defined, mean));
   if (r.stoppedByBound) {
     printLine(s);
-    printLine(s, "The search stopped after " + numberForm(r.passes) +
+    printLine(s, "Stopped after" + numberForm(r.passes) +
                      "passes without settling; the locations may not be final.");
   }
   askPrintScreen(s);

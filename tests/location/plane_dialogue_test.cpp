@@ -284,6 +284,25 @@ TEST(PlaneAnalysis, WeightsAddingUpToZeroLeaveTheMeanUndefined) {
             "Mean distance of points from their nearest optimum location = undefined");
 }
 
+TEST(PlaneAnalysis, APassBoundEndsARunThatNeverSettlesAndSaysSo) {
+  // Points without weight are assigned back and forth for ever as the two
+  // facilities move.
+  PointSet set;
+  for (auto [x, y] : {std::pair{0, 6}, {3, 8}, {1, 3}, {8, 9}, {8, 0}}) {
+    set.add(static_cast<float>(x), static_cast<float>(y));
+  }
+  Harness h;
+  h.writeFile("DEMO.PT1", pointsFileText(set));
+  h.writeFile("DEMO.WP1", pointsWeightsFileText({1, 3, 1, 0, 0}));
+  openLocationMenu(h);
+  toPointsTable(h, "1", true);
+  runWithGuesses(h, "2", {"5,0", "4,5"});
+  EXPECT_EQ(h.row(15), "");
+  EXPECT_EQ(
+      h.row(16),
+      "Stopped after 1000 passes without settling; the locations may not be final.");
+}
+
 TEST(PlaneAnalysis, AFileWithoutPointsIsSaidAndLeft) {
   Harness h;
   h.writeFile("DEMO.PT1", zoned({" 0 "}));
