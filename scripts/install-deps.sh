@@ -11,6 +11,9 @@ command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need="$need libncurses-dev"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
+# The network benchmark's generator runs on Debian's own python3.
+/usr/bin/python3 -c "import numpy" >/dev/null 2>&1 || need="$need python3-numpy"
+/usr/bin/python3 -c "import scipy" >/dev/null 2>&1 || need="$need python3-scipy"
 if [ -n "$need" ]; then
   echo "Installing:$need"
   SUDO=""
