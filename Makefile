@@ -73,6 +73,7 @@ test-clang: | deps
 
 bench: build
 	$(BUILD)/bench/number_form_bench
+	$(BUILD)/bench/network_matrix_bench
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-clang build-fuzz

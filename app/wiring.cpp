@@ -1,5 +1,7 @@
 #include "app/wiring.h"
 #include "geobase/wiring.h"
+#include "location/wiring.h"
+#include "points_networks/network_wiring.h"
 #include "points_networks/points_wiring.h"
 #include "regression/wiring.h"
 #include "search/wiring.h"
@@ -11,9 +13,11 @@ void wireSubsystems(Session& s) {
   (void)s;
   wireGeobase(s);
   wirePoints(s);
+  wireNetworks(s);
   wireVariables(s);
   wireSearch(s);
   wireRegression(s);
+  wireLocation(s);
 }
 
 }  // namespace kora

@@ -5,6 +5,7 @@
 #include "platform/file_store.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
+#include "platform/workers.h"
 
 namespace kora {
 
@@ -17,6 +18,8 @@ struct Machine {
   Clock* clock = nullptr;
   Printer* printer = nullptr;
   FileStore files;
+  // Threads for long computations; none: the program's own thread only.
+  Workers* workers = nullptr;
   // Whether the colour graphics screen for maps can be shown.
   bool graphicsAvailable = true;
   // Counts tones sounded, for traces and tests.

@@ -21,6 +21,9 @@ fi
 if [ -n "${KORA_CLANG:-}" ]; then
   command -v clang++ >/dev/null 2>&1 || need="$need clang"
 fi
+# The network benchmark's generator runs on Debian's own python3.
+/usr/bin/python3 -c "import numpy" >/dev/null 2>&1 || need="$need python3-numpy"
+/usr/bin/python3 -c "import scipy" >/dev/null 2>&1 || need="$need python3-scipy"
 if [ -n "$need" ]; then
   echo "Installing:$need"
   SUDO=""

@@ -1,0 +1,227 @@
+#include "location/network_dialogue.h"
+
+#include <new>
+#include <string>
+
+#include "location/location_screens.h"
+#include "location/locations.h"
+#include "location/network_location.h"
+#include "location/plane_location.h"
+#include "shell/errors.h"
+#include "shell/file_naming.h"
+#include "shell/number_form.h"
+#include "shell/picture.h"
+#include "shell/print_screen.h"
+#include "shell/rounding.h"
+#include "shell/screen_ops.h"
+#include "shell/typed_input.h"
+
+namespace kora {
+
+namespace {
+
+void openNetworkScreen(Session& s) {
+  openScreen(s, "4.2", "OPTIMUM LOCATION IN A NETWORK");
+}
+
+// The introduction, the network, its linkage's distance matrix and the
+// weights, read into the problem.
+NetworkProblem chooseNetworkData(Session& s) {
+  openNetworkScreen(s);
+  locate(s, 5, 1);
+  printLine(s, "KORA finds the optimum node or nodes in a network relative to the");
+  printLine(s, "aggregate distance from all the other nodes in the network.  You");
+  printLine(s, "can 'weight' the nodes if you like, using weights stored in a cor-");
+  printLine(s, "responding nodes weights file.  You can also force either exclusion");
+  printLine(s, "or inclusion of specific nodes as optimum locations.");
+  printLine(s);
+  const ChosenLinkage chosen =
+      chooseLinkage(s, 11, loc::ChooseNetwork, loc::ChooseNetworkMatrix);
+  clearRows(s, 11, 23);
+  printLine(s, "If you have already created a corresponding nodes weights file (see");
+  printLine(s, "Menu Option 1.5), you can use it to weight the nodes.");
+  const std::string weightsName = dataFileName(s, "WN" + chosen.network);
+  bool useWeights = false;
+  while (askYesOnly(s, "Do you want to use a nodes weights file -- Y/N?")) {
+    if (dataFileExists(s, weightsName)) {
+      useWeights = true;
+      break;
+    }
+    // A slip, not a reason to end the run: say so and ask again.
+    promptKey(s, "There is no file " + weightsName + ".  Press any key.");
+  }
+  beepAndClearBottomLine(s);
+  print(s, "Loading data file. . . .");
+  DistanceMatrix matrix =
+      readDistanceMatrixFile(s, chosen.matrixName, loc::ReadNetworkMatrix);
+  NetworkProblem problem;
+  problem.nodes = matrix.count;
+  problem.dm = std::move(matrix.values);
+  const auto n = static_cast<std::size_t>(problem.nodes);
+  problem.w.assign(n, 1);
+  problem.status.assign(n, NodeStatus::Candidate);
+  if (useWeights) {
+    const std::vector<float> w =
+        readNodesWeightsFile(s, weightsName, problem.nodes, loc::ReadNodesWeights);
+    for (std::size_t i = 0; i < n; ++i) {
+      problem.w[i] = roundToInt16(w[i], loc::ReadNodesWeights);
+    }
+  }
+  return problem;
+}
+
+// One list of node numbers typed on `row` until 0 (or RETURN alone); each
+// sets the node's status. Numbers outside 0..Nmax are refused with the tone.
+void askNodeList(Session& s, int row, const char* prompt, NodeStatus status,
+                 NetworkProblem& problem) {
+  for (;;) {
+    locate(s, row, 1);
+    const auto node = askCount(s, prompt, {0, problem.nodes});
+    if (!node || *node == 0) {
+      return;
+    }
+    problem.status[static_cast<std::size_t>(*node - 1)] = status;
+    printAt(s, row, 1, std::string(78, ' '));
+  }
+}
+
+// NF and the excluded and forced nodes.
+void askSitesAndConstraints(Session& s, NetworkProblem& problem) {
+  openNetworkScreen(s);
+  for (;;) {
+    const int v =
+        keyValue(promptKey(s, "How many locations do you want to choose (1-9): "));
+    if (v >= 1 && v <= MaxFacilities) {
+      problem.sites = v;
+      break;
+    }
+  }
+  if (!askYesOnly(s, "Do you want to force exclusion/inclusion of any nodes -- Y/N? ")) {
+    return;
+  }
+  locate(s, 5, 1);
+  printLine(s, "Be careful not to exclude or include more nodes than you should!  If");
+  printLine(s, "you exclude too many, there will not be enough locations to choose");
+  printLine(s, "from and the program will stop.  If you include too many, the pro-");
+  printLine(s, "gram will just choose the last ones you entered.");
+  printAt(s, 11, 1, "Please specify which nodes are to be EXCLUDED as locations:");
+  askNodeList(s, 13, "       Exclude node no (0 to exit): ", NodeStatus::Excluded,
+              problem);
+  if (problem.sites != 1) {
+    printAt(s, 14, 1, "Please specify which nodes must be INCLUDED as locations:");
+    askNodeList(s, 16, "       Include node no (0 to exit): ", NodeStatus::Forced,
+                problem);
+  }
+}
+
+// "Must exclude: " and the like: the node numbers that fit on the row,
+// then " ..." when some did not.
+void printNodeNumbers(Session& s, int row, const std::string& label,
+                      const NetworkProblem& problem, NodeStatus status,
+                      const std::string& none) {
+  std::string text = label;
+  bool any = false;
+  for (int i = 1; i <= problem.nodes; ++i) {
+    if (problem.status[static_cast<std::size_t>(i - 1)] != status) {
+      continue;
+    }
+    const std::string number = numberForm(i);
+    if (40 + text.size() + number.size() > 76) {
+      text += " ...";
+      break;
+    }
+    text += number;
+    any = true;
+  }
+  if (any) {
+    printAt(s, row, 40, text);
+  } else {
+    printAt(s, row, 40, label);
+    printAt(s, row, 55, none);
+  }
+}
+
+void showScreenA(Session& s, const NetworkProblem& problem, const NetworkResult& r) {
+  openNetworkScreen(s);
+  locate(s, 5, 1);
+  printLine(s, "Here are the optimum location(s) identified:");
+  printLine(s);
+  printLine(s, "     Site    Optimum Node           Constraints:");
+  printLine(s, "     --------------------");
+  for (std::size_t j = 0; j < r.sites.size(); ++j) {
+    printLine(s, formatPicture("       #          ###", {j + 1, r.sites[j]}));
+  }
+  printLine(s, "     --------------------");
+  printLine(s);
+  const int textRow = s.screen().cursorRow();
+  printAt(s, 8, 40, "No of optima: " + numberForm(problem.sites));
+  printNodeNumbers(s, 9, "Must exclude: ", problem, NodeStatus::Excluded,
+                   "none excluded.");
+  if (problem.sites != 1) {
+    printNodeNumbers(s, 10, "Must include: ", problem, NodeStatus::Forced,
+                     "none included.");
+  }
+  locate(s, textRow, 1);
+  if (r.directionalGap) {
+    printLine(s, "WARNING -- due to directional constraints, not all nodes are acces-");
+    printLine(s, "sible from all others; so the above results may not be meaningful!");
+  } else {
+    const bool defined = r.totalWeight != 0;
+    const double best = static_cast<double>(r.best.sum);
+    printLine(s, "Aggregate distance of nodes from nearest optimum node =  " +
+                     formatPicture("###.##", {best}));
+    printLine(
+        s, valueLine("Mean distance of nodes from their nearest optimum node = ", defined,
+                     defined ? best / static_cast<double>(r.totalWeight) : 0.0));
+  }
+  askPrintScreen(s);
+}
+
+void showScreenB(Session& s, const NetworkProblem& problem, const NetworkResult& r) {
+  openNetworkScreen(s);
+  printAt(s, 4, 1, "Here is a list of nodes and their nearest optimum nodes:");
+  printThreeTimes(s, 6, "Node   Opt Loc  Distance  ");
+  printThreeTimes(s, 7, "------------------------  ");
+  const auto n = static_cast<std::size_t>(problem.nodes);
+  showColumnTable(
+      s, problem.nodes, 26,
+      [&](int i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        const int site = r.assigned[k];
+        const float dm = problem.dm[k * n + static_cast<std::size_t>(site - 1)];
+        std::string text = formatPicture("  ##     ##    ", {i, site});
+        if (dm >= OneWayPenalty) {
+          return text + "No access";
+        }
+        // WD / W; a node without weight shows its distance as weight 1 would.
+        const std::int16_t w = problem.w[k] == 0 ? std::int16_t{1} : problem.w[k];
+        const double wd = static_cast<double>(weightedDistance(dm, w));
+        return text + formatPicture("#####.## ", {wd / w});
+      },
+      [&] { askPrintScreen(s); });
+  askPrintScreen(s);
+}
+
+}  // namespace
+
+void runNetworkLocation(Session& s) {
+  NetworkProblem problem = chooseNetworkData(s);
+  askSitesAndConstraints(s, problem);
+  if (static_cast<int>(startingSites(problem).size()) < problem.sites) {
+    promptKey(s, "Oops!  Not enough nodes available.  Press any key to continue.");
+    return;
+  }
+  beepAndClearBottomLine(s);
+  print(s, "Computing optimum location.  Now examining node no.: ");
+  NetworkResult result;
+  try {
+    result = locateInNetwork(problem, [&](int i) { printAt(s, 25, 53, numberForm(i)); });
+  } catch (const std::bad_alloc&) {
+    // The weighted distances of a very large network do not fit.
+    raiseError(err::OutOfMemory, loc::SearchNetwork);
+  }
+  showScreenA(s, problem, result);
+  showScreenB(s, problem, result);
+}
+
+}  // namespace kora
