@@ -2,6 +2,7 @@
 #include "geobase/wiring.h"
 #include "points_networks/points_wiring.h"
 #include "regression/wiring.h"
+#include "shell/disk_manual.h"
 #include "variables/wiring.h"
 
 namespace kora {
@@ -12,6 +13,7 @@ void wireSubsystems(Session& s) {
   wirePoints(s);
   wireVariables(s);
   wireRegression(s);
+  wireDiskManual(s);
 }
 
 }  // namespace kora
