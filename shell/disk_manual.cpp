@@ -30,8 +30,16 @@ void loadManualPages(Session& s) {
   std::vector<std::string> pages;
   pages.reserve(ManualRecordCount);
   for (int r = 0; r < ManualRecordCount; ++r) {
-    pages.push_back(bytes.substr(static_cast<std::size_t>(r) * ManualRecordLength,
-                                 ManualRecordLength));
+    std::string record =
+        bytes.substr(static_cast<std::size_t>(r) * ManualRecordLength, ManualRecordLength);
+    // Line ends typed into the file by hand are shown as blanks: a CR
+    // would move the rest of the page down on the screen.
+    for (char& c : record) {
+      if (c == '\r' || c == '\n') {
+        c = ' ';
+      }
+    }
+    pages.push_back(std::move(record));
   }
   s.state.manualPages = std::move(pages);
 }

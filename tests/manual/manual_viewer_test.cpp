@@ -172,6 +172,19 @@ TEST(ManualFile, AMissingOrShortFileIsReportedAndTriedAgainLater) {
   }
 }
 
+// A file edited by hand with line ends in its records still shows every
+// record on its own row.
+TEST(ManualFile, LineEndsInARecordDoNotMoveThePage) {
+  Harness h;
+  std::string bytes = numberedManual();
+  const std::size_t record226 = 225 * ManualRecordLength;
+  bytes.replace(record226, 14, "record 226\r\r\r\n");
+  h.writeFile("KORA.MAN", bytes);
+  h.startAtMainMenu();
+  h.keys("60");
+  expectNumberedPage(h, 10);
+}
+
 TEST(ManualFile, ADirectoryInThePlaceOfTheFileIsReportedLikeAMissingFile) {
   Harness h;
   std::filesystem::create_directory(h.dir() / "KORA.MAN");
