@@ -16,6 +16,7 @@ std::string usageText() {
          "  --mono          behave as on a monochrome display\n"
          "  --drive L=DIR   drive letter L names directory DIR (may be repeated)\n"
          "  --printer DEST  a file (appended), lp (the print spooler) or none\n"
+         "  --record FILE   write every key pressed to FILE, as a script for --script\n"
          "  --help          this text\n"
          "  --version       the program's version\n";
 }
@@ -64,6 +65,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                             mapping.substr(2));
     } else if (a == "--printer") {
       if (!value(o.printer)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(o.record)) return std::nullopt;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

@@ -17,6 +17,7 @@ struct Options {
   bool mono = false;           // --mono
   std::vector<std::pair<char, std::string>> drives;  // --drive L=DIR
   std::string printer;         // --printer DEST
+  std::string record;          // --record FILE
   bool help = false;
   bool version = false;
 };

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "app/wiring.h"
 #include "frontends/common/real_clock.h"
 #include "frontends/common/spool_printer.h"
 #include "frontends/common/thread_workers.h"
+#include "frontends/headless/key_recorder.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_console.h"
 #include "frontends/terminal/terminal_console.h"
@@ -52,6 +55,33 @@ bool readScript(const std::string& path, std::string& text) {
   return true;
 }
 
+// The key record of --record: an open file, or none without the option.
+// Returns false (and says why) when the file cannot be written.
+bool openRecord(const Options& options, std::FILE*& out) {
+  out = nullptr;
+  if (options.record.empty()) {
+    return true;
+  }
+  out = std::fopen(options.record.c_str(), "wb");
+  if (out == nullptr) {
+    std::fprintf(stderr, "kora: cannot write the key record %s\n", options.record.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The program's own files are looked for in the current directory, then
+// beside the program.
+void setProgramDirectories(Machine& machine) {
+  std::vector<std::filesystem::path> dirs{"."};
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && self.has_parent_path()) {
+    dirs.push_back(self.parent_path());
+  }
+  machine.files.setProgramDirectories(std::move(dirs));
+}
+
 int runSession(Machine& machine) {
   Session session(machine);
   wireSubsystems(session);
@@ -74,9 +104,14 @@ int runHeadless(const Options& options, Machine& machine) {
     std::fprintf(stderr, "kora: %s: %s\n", options.script.c_str(), error.c_str());
     return 2;
   }
+  std::FILE* record = nullptr;
+  if (!openRecord(options, record)) {
+    return 2;
+  }
   ScriptConsole console(machine, std::deque<Key>(keys->begin(), keys->end()),
                         options.trace ? stdout : nullptr);
-  machine.console = &console;
+  KeyRecorder recorder(console, record);
+  machine.console = &recorder;
   ThreadWorkers workers;
   machine.workers = &workers;
   machine.graphicsAvailable = !options.mono;
@@ -105,14 +140,22 @@ void printLastScreen(const Machine& machine) {
 
 int runTerminal(const Options& options, Machine& machine) {
   int status = 0;
+  std::FILE* record = nullptr;
+  if (!openRecord(options, record)) {
+    return 2;
+  }
   try {
     TerminalConsole console(machine, options.mono);
-    machine.console = &console;
+    KeyRecorder recorder(console, std::exchange(record, nullptr));
+    machine.console = &recorder;
     ThreadWorkers workers;
     machine.workers = &workers;
     machine.graphicsAvailable = console.colourAvailable();
     status = runSession(machine);
   } catch (const std::runtime_error& e) {
+    if (record != nullptr) {
+      std::fclose(record);
+    }
     std::fprintf(stderr, "kora: %s\n", e.what());
     return 2;
   } catch (const ProgramEnded& end) {
@@ -133,6 +176,7 @@ int runKora(const Options& options) {
   auto clock = makeClock(options.clock);
   machine.printer = printer.get();
   machine.clock = clock.get();
+  setProgramDirectories(machine);
   if (!options.script.empty()) {
     return runHeadless(options, machine);
   }

@@ -5,6 +5,7 @@
 #include "points_networks/points_wiring.h"
 #include "regression/wiring.h"
 #include "search/wiring.h"
+#include "shell/disk_manual.h"
 #include "variables/wiring.h"
 
 namespace kora {
@@ -18,6 +19,7 @@ void wireSubsystems(Session& s) {
   wireSearch(s);
   wireRegression(s);
   wireLocation(s);
+  wireDiskManual(s);
 }
 
 }  // namespace kora

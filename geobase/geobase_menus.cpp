@@ -82,6 +82,12 @@ void runGeobaseMenu(Session& s, GeobaseState& state) {
       if (!readMainLevelOption(s)) {
         return;
       }
+      if (s.state.lastKey == keys::F2) {
+        // Another map: the drive and stem asked again, and the coordinates
+        // of the old map no longer held.
+        askDriveAndStem(s);
+        state.coordinates.discard();
+      }
       option = s.state.optionChosen;
     } while (option < 1 || !s.geobaseMenuEntries[static_cast<std::size_t>(option)]);
     ensureStem(s);

@@ -317,8 +317,9 @@ bool FileStore::exists(std::string_view name) const {
   }
 }
 
-std::string FileStore::readAll(std::string_view name) const {
-  fs::path path = find(name);
+namespace {
+
+std::string readWholeFile(const fs::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     fail(numberForErrno(errno, true));
@@ -362,6 +363,30 @@ std::string FileStore::readAll(std::string_view name) const {
     bytes.erase(0, ByteOrderMark.size());
   }
   return bytes;
+}
+
+}  // namespace
+
+std::string FileStore::readAll(std::string_view name) const { return readWholeFile(find(name)); }
+
+void FileStore::setProgramDirectories(std::vector<fs::path> dirs) {
+  programDirectories_ = std::move(dirs);
+}
+
+std::string FileStore::readProgramFile(std::string_view name) const {
+  const std::string part(name);
+  checkPart(part);
+  for (const fs::path& dir : programDirectories_) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+      continue;
+    }
+    std::string found = findEntry(dir, part);
+    if (!found.empty() && !fs::is_directory(dir / found, ec)) {
+      return readWholeFile(dir / found);
+    }
+  }
+  fail(err::FileNotFound);
 }
 
 void FileStore::writeAll(std::string_view name, std::string_view bytes) const {

@@ -32,6 +32,14 @@ class FileStore {
   // otherwise a new name in upper case in the (existing) directory.
   std::filesystem::path pathForWriting(std::string_view name) const;
 
+  // The program's own files (the disk manual) are not on a data drive:
+  // they are looked for in these directories in turn, case-blind. By
+  // default only the current directory.
+  void setProgramDirectories(std::vector<std::filesystem::path> dirs);
+  // The bytes of the first program file of that name; err::FileNotFound
+  // when no directory holds it.
+  std::string readProgramFile(std::string_view name) const;
+
   bool exists(std::string_view name) const;
   // The file's bytes, without a UTF-8 byte-order mark at its start.
   std::string readAll(std::string_view name) const;
@@ -66,6 +74,7 @@ class FileStore {
   std::filesystem::path resolveDirectory(const Split& s, std::size_t count) const;
 
   std::array<std::filesystem::path, 26> drives_;
+  std::vector<std::filesystem::path> programDirectories_{"."};
 };
 
 // Case-blind wildcard match of a whole name.

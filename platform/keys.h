@@ -14,6 +14,7 @@ inline const Key Backspace = "\b";
 inline const Key Escape = "\x1b";
 inline Key scan(int code) { return Key{'\0', static_cast<char>(code)}; }
 inline const Key F1 = scan(59);
+inline const Key F2 = scan(60);
 inline const Key F10 = scan(68);
 inline const Key Up = scan(72);
 inline const Key Down = scan(80);

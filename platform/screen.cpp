@@ -21,6 +21,12 @@ void Screen::locate(int row, int col) {
   ++version_;
 }
 
+void Screen::restore(const Screen& saved) {
+  std::uint64_t version = std::max(version_, saved.version_);
+  *this = saved;
+  version_ = version + 1;
+}
+
 void Screen::setColours(int fg, int bg) {
   fg_ = static_cast<std::uint8_t>(fg & 15);
   bg_ = static_cast<std::uint8_t>(bg & 7);

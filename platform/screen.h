@@ -40,6 +40,10 @@ class Screen {
   // Ends the current line.
   void newLine();
 
+  // Puts back a screen saved earlier by copying: cells, cursor, colours
+  // and border, counted as one change so a front end redraws it.
+  void restore(const Screen& saved);
+
   void setColours(int fg, int bg);
   void setBorder(int border) { border_ = static_cast<std::uint8_t>(border & 15); }
   int foreground() const { return fg_; }

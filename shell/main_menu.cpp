@@ -25,6 +25,10 @@ void drawMainMenu(Session& s) {
 int chooseMainOption(Session& s) {
   for (;;) {
     const Key& key = promptKey(s, "Choose desired option:  ");
+    if (key == keys::F1 && s.menuHelp) {
+      s.menuHelp(s);
+      continue;
+    }
     if (key.size() != 1 || key[0] < '0' || key[0] > '6') {
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/keys.h"
 
@@ -28,6 +29,10 @@ struct RunState {
   std::int16_t optionLimit = 0;
   std::int16_t optionChosen = 0;
   ErrorHandler errorHandlerInForce = ErrorHandler::ProgramWideTrap;
+  // The disk manual, loaded on its first use and kept for the run: records
+  // 1 to 250 of 79 characters at indices 0 to 249.
+  bool manualLoaded = false;
+  std::vector<std::string> manualPages;
 };
 
 }  // namespace kora

@@ -123,6 +123,10 @@ bool readOption(Session& s, std::string_view text) {
     if (key == keys::Return) {
       return false;
     }
+    if (key == keys::F1 && s.menuHelp) {
+      s.menuHelp(s);
+      continue;
+    }
     int v = keyValue(key);
     if (v >= 0 && v <= s.state.optionLimit) {
       s.state.optionChosen = static_cast<std::int16_t>(v);

@@ -40,6 +40,10 @@ struct Session {
   // networks); an empty entry is refused like an invalid key.
   std::array<Dialogue, 6> geobaseMenuEntries;
   std::vector<ContinuePlace> continuePlaces;
+  // F1 at a menu: shows the help for the menu on the screen (chosen by the
+  // section label) and puts the menu back as it was. Empty: F1 is refused
+  // like any invalid key.
+  Dialogue menuHelp;
 
   Screen& screen() { return machine.screen; }
 };

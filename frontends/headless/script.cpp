@@ -8,14 +8,15 @@ namespace kora {
 
 namespace {
 
-std::optional<Key> namedKey(std::string_view name) {
-  static const std::pair<std::string_view, Key> Names[] = {
+const std::pair<std::string_view, Key> Names[] = {
       {"RET", keys::Return}, {"ESC", keys::Escape}, {"BS", keys::Backspace},
       {"UP", keys::Up},      {"DOWN", keys::Down},  {"LEFT", keys::Left},
       {"RIGHT", keys::Right}, {"HOME", keys::Home}, {"END", keys::End},
       {"PGUP", keys::PgUp},  {"PGDN", keys::PgDn},  {"INS", keys::Ins},
       {"DEL", keys::Del},
-  };
+};
+
+std::optional<Key> namedKey(std::string_view name) {
   for (const auto& [n, key] : Names) {
     if (n == name) {
       return key;
@@ -37,6 +38,27 @@ std::optional<Key> namedKey(std::string_view name) {
 }
 
 }  // namespace
+
+std::string scriptForKey(const Key& key) {
+  if (key == keys::Return) {
+    return "\n";
+  }
+  if (key == "{") {
+    return "{{";
+  }
+  for (const auto& [name, named] : Names) {
+    if (key == named) {
+      return "{" + std::string(name) + "}";
+    }
+  }
+  if (key.size() == 2 && key[0] == '\0' && key[1] >= 59 && key[1] <= 68) {
+    return "{F" + std::to_string(key[1] - 58) + "}";
+  }
+  if (key.size() == 1 && key[0] != '\0' && key[0] != '\n') {
+    return cp437ToUtf8(key);
+  }
+  return {};
+}
 
 std::optional<std::vector<Key>> parseScript(std::string_view text, std::string* error) {
   std::vector<Key> result;

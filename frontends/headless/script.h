@@ -16,4 +16,10 @@ namespace kora {
 // Returns nothing when a "{...}" names no key; `error` then says which.
 std::optional<std::vector<Key>> parseScript(std::string_view text, std::string* error = nullptr);
 
+// One key in the same notation, so that parseScript gives the key back:
+// RETURN as a line break, "{" as "{{", the named keys in braces, every
+// other character key in UTF-8 (codes below 32 as their CP437 shapes).
+// Empty for a key the notation has no name for.
+std::string scriptForKey(const Key& key);
+
 }  // namespace kora

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "frontends/headless/script.h"
@@ -24,6 +26,45 @@ TEST(Script, KeysAndNamedKeys) {
   EXPECT_FALSE(parseScript("{F11}", &error));
   EXPECT_FALSE(parseScript("{RET", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// Every key the terminal can give is written in the notation so that the
+// script reader gives the same key back.
+TEST(Script, EveryKeyWrittenInTheNotationReadsBackAsItself) {
+  std::vector<Key> all;
+  for (int code = 1; code < 256; ++code) {
+    if (code != '\n') {  // the terminal turns a line feed into RETURN
+      all.push_back(Key(1, static_cast<char>(code)));
+    }
+  }
+  for (int f = 1; f <= 10; ++f) {
+    all.push_back(keys::scan(58 + f));
+  }
+  for (const Key& k : {keys::Up, keys::Down, keys::Left, keys::Right, keys::Home, keys::End,
+                       keys::PgUp, keys::PgDn, keys::Ins, keys::Del}) {
+    all.push_back(k);
+  }
+  std::string script;
+  for (const Key& k : all) {
+    const std::string text = scriptForKey(k);
+    ASSERT_FALSE(text.empty()) << "code " << static_cast<int>(static_cast<unsigned char>(k.back()));
+    auto back = parseScript(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(*back, std::vector<Key>{k}) << text;
+    script += text;
+  }
+  EXPECT_EQ(parseScript(script), all);
+  const struct {
+    Key key;
+    const char* text;
+  } named[] = {
+      {keys::Return, "\n"}, {"{", "{{"},         {keys::Escape, "{ESC}"}, {keys::Backspace, "{BS}"},
+      {keys::F1, "{F1}"},   {keys::F10, "{F10}"}, {keys::PgDn, "{PGDN}"}, {"\x8e", "Ä"},
+      {"\x01", "☺"},        {"\t", "○"},           {keys::scan(87), ""},   {"\n", ""},
+  };
+  for (const auto& n : named) {
+    EXPECT_EQ(scriptForKey(n.key), n.text);
+  }
 }
 
 struct KoraRun {
@@ -95,8 +136,33 @@ TEST(Trace, ScriptExhausted) {
   EXPECT_EQ(out[2 * 26], "@@ final beeps=1");
 }
 
+// The keys read in a run, recorded and replayed, give the same screens:
+// the record holds every key once, in the notation, however the original
+// script wrote it.
+TEST(Record, ARecordedSessionReplaysToTheSameScreens) {
+  const std::filesystem::path record =
+      std::filesystem::temp_directory_path() / ("kora-record-" + std::to_string(::getpid()));
+  const std::string clock = " --trace --clock \"02-01-2027 09:05:40\"";
+  // Welcome, geobase with F1 and F2, the manual's page 10 and page 2,
+  // the farewell; CR LF and {RET} are both RETURN.
+  const std::string script =
+      "    1{F1}x{F2}ADEMOX{BS}SET\r\n{RET}6{UP}Ä2n{RET}0";
+  KoraRun first = runKora(script, "--record '" + record.string() + "'" + clock);
+  ASSERT_EQ(first.status, 0) << first.out;
+  std::ifstream in(record, std::ios::binary);
+  std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(record);
+  EXPECT_EQ(recorded, "    1{F1}x{F2}ADEMOX{BS}SET\n\n6{UP}Ä2n\n0");
+  KoraRun replay = runKora(recorded, clock);
+  EXPECT_EQ(replay.status, 0);
+  EXPECT_TRUE(replay.out == first.out) << "first run:\n" << first.out << "\nreplay:\n" << replay.out;
+  EXPECT_NE(first.out.find("@@ end: program ended"), std::string::npos);
+  EXPECT_NE(first.out.find("PROGRAMMERS' NOTES"), std::string::npos);  // the manual was found
+}
+
 TEST(Options, UnusableOptionsExitWithStatus2) {
-  for (const char* args : {"--bogus", "--clock 13-45-2027", "--drive 1=x", "--clock"}) {
+  for (const char* args : {"--bogus", "--clock 13-45-2027", "--drive 1=x", "--clock", "--record",
+                           "--record /nonexistent-dir/keys.txt"}) {
     EXPECT_EQ(runKora("", args).status, 2) << args;
   }
 }

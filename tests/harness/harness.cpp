@@ -72,6 +72,8 @@ Harness::Harness(Config config) : config_(std::move(config)), dir_(makeTempDir()
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     machine_.files.mapDrive(letter, dir_);
   }
+  // The program's own files (KORA.MAN) only where a test puts them.
+  machine_.files.setProgramDirectories({dir_});
   printer_.directory = dir_.string();
   machine_.console = feed_.get();
   machine_.clock = clock_.get();

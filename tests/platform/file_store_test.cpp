@@ -237,5 +237,24 @@ TEST(Wildcard, Matches) {
   EXPECT_TRUE(wildcardMatch("*", ""));
 }
 
+// The program's own files: looked for in each program directory in turn,
+// case-blind, a directory of that name passed over; none is error 53.
+TEST_F(FileStoreTest, ProgramFilesAreLookedForInTheProgramDirectoriesInTurn) {
+  fs::create_directories(dir / "first" / "KORA.MAN");  // a directory, not the file
+  fs::create_directories(dir / "second");
+  fs::create_directories(dir / "third");
+  std::ofstream(dir / "second" / "kora.man") << "second";
+  std::ofstream(dir / "third" / "KORA.MAN") << "third";
+  store.setProgramDirectories({dir / "missing", dir / "first", dir / "second", dir / "third"});
+  EXPECT_EQ(store.readProgramFile("KORA.MAN"), "second");
+  store.setProgramDirectories({dir / "third", dir / "second"});
+  EXPECT_EQ(store.readProgramFile("KORA.MAN"), "third");
+  store.setProgramDirectories({dir / "first", dir / "missing"});
+  EXPECT_EQ(errorOf([&] { store.readProgramFile("KORA.MAN"); }), err::FileNotFound);
+  // The drives play no part.
+  std::ofstream(dir / "KORA.MAN") << "drive A";
+  EXPECT_EQ(errorOf([&] { store.readProgramFile("KORA.MAN"); }), err::FileNotFound);
+}
+
 }  // namespace
 }  // namespace kora

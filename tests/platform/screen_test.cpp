@@ -65,6 +65,34 @@ TEST(Screen, CellsKeepTheColoursTheyWereWrittenIn) {
   EXPECT_EQ(s.cell(1, 3), (Cell{' ', 15, 2}));
 }
 
+// A saved screen put back is the same in every cell, the cursor, the
+// colours and the border, and counts as a change for the front end.
+TEST(Screen, RestorePutsBackASavedScreenAsANewChange) {
+  Screen s;
+  s.setColours(15, 2);
+  s.setBorder(2);
+  s.locate(5, 11);
+  s.print("MENU");
+  s.locate(25, 1);
+  s.print("prompt");
+  const Screen saved = s;
+  s.setColours(15, 6);
+  s.setBorder(6);
+  s.clear();
+  s.print("a page");
+  const auto before = s.version();
+  s.restore(saved);
+  EXPECT_GT(s.version(), before);
+  EXPECT_EQ(s.rowText(5), saved.rowText(5));
+  EXPECT_EQ(s.rowText(25), saved.rowText(25));
+  EXPECT_EQ(s.cell(5, 11), (Cell{'M', 15, 2}));
+  EXPECT_EQ(s.cursorRow(), 25);
+  EXPECT_EQ(s.cursorCol(), 7);
+  EXPECT_EQ(s.foreground(), 15);
+  EXPECT_EQ(s.background(), 2);
+  EXPECT_EQ(s.border(), 2);
+}
+
 TEST(Cp437, BoxDrawingRoundTripsThroughUtf8) {
   const std::string box = "╔═╗║╟─╢╚╝█ ░▒▓";
   std::string cp = utf8ToCp437(box);
