@@ -238,7 +238,7 @@ FileStore::Split FileStore::split(std::string_view name, bool wildcards) const {
     s.dir = driveDirectory(rest[0]);
     rest.remove_prefix(2);
   } else {
-    s.dir = ".";
+    s.dir = current_;
   }
   std::error_code ec;
   if (!fs::is_directory(s.dir, ec)) {

@@ -24,6 +24,9 @@ class FileStore {
   // Every drive letter names the current directory until mapped.
   FileStore();
   void mapDrive(char letter, std::filesystem::path dir);
+  // Where a name without a drive ("TEMP.$$$", the scratch file) lives: the
+  // process's current directory until set (tests give each run its own).
+  void setCurrentDirectory(std::filesystem::path dir) { current_ = std::move(dir); }
   std::filesystem::path driveDirectory(char letter) const;
 
   // The real path of an existing file (or directory).
@@ -74,6 +77,7 @@ class FileStore {
   std::filesystem::path resolveDirectory(const Split& s, std::size_t count) const;
 
   std::array<std::filesystem::path, 26> drives_;
+  std::filesystem::path current_ = ".";
   std::vector<std::filesystem::path> programDirectories_{"."};
 };
 

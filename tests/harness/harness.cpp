@@ -72,6 +72,9 @@ Harness::Harness(Config config) : config_(std::move(config)), dir_(makeTempDir()
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     machine_.files.mapDrive(letter, dir_);
   }
+  // Names without a drive (the scratch file) too: test programs run side
+  // by side must not share one.
+  machine_.files.setCurrentDirectory(dir_);
   // The program's own files (KORA.MAN) only where a test puts them.
   machine_.files.setProgramDirectories({dir_});
   printer_.directory = dir_.string();
