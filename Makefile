@@ -7,7 +7,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUNDIR ?= run
 
-.PHONY: all build program run run-fresh test test-sanitize test-thread test-clang bench deps clean distclean
+.PHONY: all build program run run-fresh test test-sanitize test-thread test-release test-clang bench deps clean distclean
 
 all: build
 
@@ -31,12 +31,12 @@ program: $(BUILD)/CMakeCache.txt
 # the files in the repository are never changed.
 run: program
 	@[ -d $(RUNDIR) ] || { mkdir -p $(RUNDIR) && cp -R data/. $(RUNDIR)/; }
-	cd $(RUNDIR) && ../$(BUILD)/app/kora
+	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora
 
 # Starts again from the demo data: the working copy is replaced.
 run-fresh: program
 	rm -rf $(RUNDIR) && mkdir -p $(RUNDIR) && cp -R data/. $(RUNDIR)/
-	cd $(RUNDIR) && ../$(BUILD)/app/kora
+	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora
 
 test: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKORA_WERROR=ON
@@ -55,6 +55,10 @@ test-thread: | deps
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -j $(JOBS)
 
+# The optimised build users get with -DCMAKE_BUILD_TYPE=Release (-O3).
+test-release:
+	$(MAKE) test BUILD=build-release BUILD_TYPE=Release
+
 # Another compiler: clang, optimised as a Release build.
 test-clang: | deps
 	@command -v clang++ >/dev/null 2>&1 || KORA_CLANG=1 scripts/install-deps.sh
@@ -66,7 +70,7 @@ bench: build
 	$(BUILD)/bench/number_form_bench
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-clang
+	rm -rf $(BUILD) build-asan build-tsan build-release build-clang
 
 # Removes the working copy of data/ too, with the user's files in it.
 distclean: clean
