@@ -204,13 +204,17 @@ TEST_F(FileStoreTest, NamesAreUtf8OnDiskAndCp437InTheProgram) {
   fs::create_directory(dir / "Städte");
   store.writeAll("A:ST\x8e" "DTE/X.COO", "4");
   EXPECT_TRUE(fs::exists(dir / "Städte" / "X.COO"));
+  // A name that is not UTF-8 (as an earlier version wrote them) is taken
+  // byte for byte, so such a file is still found.
+  std::ofstream(dir / "OLD\x90.PT1") << "5";
+  EXPECT_EQ(store.readAll("A:old\x90.pt1"), "5");
   // Listings show the screen's characters.
   std::vector<std::string> names;
   for (const auto& e : store.list("A:*").entries) {
     names.push_back(e.name);
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"D\x82MO.COO", "D\x90MO.VAR", "St\x84" "dte",
+  EXPECT_EQ(names, (std::vector<std::string>{"D\x82MO.COO", "D\x90MO.VAR", "OLD\x90.PT1", "St\x84" "dte",
                                              "v\x82lo.reg"}));
 }
 
