@@ -166,7 +166,8 @@ void checkReplaceable(const fs::path& path) {
   if (!S_ISREG(st.st_mode)) {
     fail(err::BadFileName);  // a directory, FIFO or device is no data file
   }
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0) {
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+      ::access(path.c_str(), W_OK) != 0) {
     fail(err::WriteProtected);
   }
 }
@@ -190,8 +191,8 @@ constexpr std::size_t TempDigits = 8;
 
 bool isTempFileOf(const std::string& entry, const std::string& fileName) {
   const std::string head = "." + fileName + std::string(TempMark);
-  if (entry.size() != head.size() + TempDigits + TempEnd.size() || !entry.starts_with(head) ||
-      !entry.ends_with(TempEnd)) {
+  if (entry.size() != head.size() + TempDigits + TempEnd.size() ||
+      !entry.starts_with(head) || !entry.ends_with(TempEnd)) {
     return false;
   }
   for (std::size_t i = head.size(); i < head.size() + TempDigits; ++i) {
@@ -457,8 +458,9 @@ void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
 void FileStore::appendTo(std::string_view name, std::string_view bytes) const {
   fs::path target = pathForWriting(name);
   checkReplaceable(target);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                  0666);
+  int fd =
+      ::open(target.c_str(),
+             O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     fail(numberForErrno(errno));
   }

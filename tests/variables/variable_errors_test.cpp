@@ -85,7 +85,8 @@ TEST(VariableErrors, UnderTheGeobaseHandlerTheVariablesMenuComesBack) {
 }
 
 TEST(VariableErrors, ASaveOverAReadOnlyFileIsRefusedAndTheFileKept) {
-  const std::string popArea = " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 4.4 \r 45 , 1.25 ";
+  const std::string popArea =
+      " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 4.4 \r 45 , 1.25 ";
   Harness h;
   h.writeFile("DEMO.VAR", popArea);
   // Made read-only by its owner: refused for every user, root included.
