@@ -7,7 +7,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUNDIR ?= run
 
-.PHONY: all build program run run-fresh test test-sanitize test-thread test-clang bench fuzz deps clean distclean
+.PHONY: all build program run run-fresh test test-sanitize test-thread test-release test-clang bench fuzz deps clean distclean
 
 all: build
 
@@ -31,12 +31,12 @@ program: $(BUILD)/CMakeCache.txt
 # the files in the repository are never changed.
 run: program
 	@[ -d $(RUNDIR) ] || { mkdir -p $(RUNDIR) && cp -R data/. $(RUNDIR)/; }
-	cd $(RUNDIR) && ../$(BUILD)/app/kora
+	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora
 
 # Starts again from the demo data: the working copy is replaced.
 run-fresh: program
 	rm -rf $(RUNDIR) && mkdir -p $(RUNDIR) && cp -R data/. $(RUNDIR)/
-	cd $(RUNDIR) && ../$(BUILD)/app/kora
+	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora
 
 test: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKORA_WERROR=ON
@@ -54,6 +54,10 @@ test-thread: | deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKORA_TSAN=ON -DKORA_BENCH=OFF -DKORA_WERROR=ON
 	cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -j $(JOBS)
+
+# The optimised build users get with -DCMAKE_BUILD_TYPE=Release (-O3).
+test-release:
+	$(MAKE) test BUILD=build-release BUILD_TYPE=Release
 
 # The fuzz targets (clang's libFuzzer with the address and undefined-behaviour
 # sanitizers), run for FUZZ_SECONDS in all.
@@ -76,7 +80,7 @@ bench: build
 	$(BUILD)/bench/network_matrix_bench
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-clang build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-release build-clang build-fuzz
 
 # Removes the working copy of data/ too, with the user's files in it.
 distclean: clean

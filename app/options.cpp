@@ -46,7 +46,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
       // The dates the PC's clock can hold.
       if (t.year < 1980 || t.year > 2099) {
-        error = "--clock wants a date from 01-01-1980 to 12-31-2099, not \"" + o.clock + "\"";
+        error =
+            "--clock wants a date from 01-01-1980 to 12-31-2099, not \"" + o.clock + "\"";
         return std::nullopt;
       }
     } else if (a == "--png") {

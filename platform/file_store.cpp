@@ -61,9 +61,43 @@ char32_t foldCase(char32_t ch) {
   return ch;
 }
 
+bool isUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    if (lead >= 0xC2 && lead < 0xE0) {
+      extra = 1;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      extra = 2;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+      extra = 3;
+    } else if (lead >= 0x80) {
+      return false;
+    }
+    if (s.size() - i <= extra) {
+      return false;
+    }
+    for (std::size_t j = 1; j <= extra; ++j) {
+      if ((static_cast<unsigned char>(s[i + j]) & 0xC0) != 0x80) {
+        return false;
+      }
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// A name on disk as the program holds it. A name that is not UTF-8 (one
+// written by another program in a single-byte character set) is taken byte
+// for byte.
+std::string shownName(const std::string& disk) {
+  return isUtf8(disk) ? utf8ToCp437(disk) : disk;
+}
+
 // `disk` is a name on disk (UTF-8), `part` one the program holds (CP437).
 bool sameIgnoringCase(const std::string& disk, std::string_view part) {
-  const std::string shown = utf8ToCp437(disk);
+  const std::string shown = shownName(disk);
   if (shown.size() != part.size()) {
     return false;
   }
@@ -132,7 +166,8 @@ void checkReplaceable(const fs::path& path) {
   if (!S_ISREG(st.st_mode)) {
     fail(err::BadFileName);  // a directory, FIFO or device is no data file
   }
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0) {
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+      ::access(path.c_str(), W_OK) != 0) {
     fail(err::WriteProtected);
   }
 }
@@ -156,8 +191,8 @@ constexpr std::size_t TempDigits = 8;
 
 bool isTempFileOf(const std::string& entry, const std::string& fileName) {
   const std::string head = "." + fileName + std::string(TempMark);
-  if (entry.size() != head.size() + TempDigits + TempEnd.size() || !entry.starts_with(head) ||
-      !entry.ends_with(TempEnd)) {
+  if (entry.size() != head.size() + TempDigits + TempEnd.size() ||
+      !entry.starts_with(head) || !entry.ends_with(TempEnd)) {
     return false;
   }
   for (std::size_t i = head.size(); i < head.size() + TempDigits; ++i) {
@@ -448,8 +483,9 @@ void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
 void FileStore::appendTo(std::string_view name, std::string_view bytes) const {
   fs::path target = pathForWriting(name);
   checkReplaceable(target);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                  0666);
+  int fd =
+      ::open(target.c_str(),
+             O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     fail(numberForErrno(errno));
   }
@@ -485,7 +521,7 @@ FileStore::Listing FileStore::list(std::string_view pattern) const {
   Listing listing;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = utf8ToCp437(it->path().filename().string());
+    std::string name = shownName(it->path().filename().string());
     if (name.starts_with(".")) {
       continue;  // hidden files, among them our own temporary files
     }

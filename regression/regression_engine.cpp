@@ -233,8 +233,8 @@ RegressionResult computeRegression(const RegressionInput& in) {
     res[i] = v[i][0] - fit;
     fitSse += res[i] * res[i];
   }
-  const bool exact = constantY || nObs == kCoef ||
-                     fitSse <= SingleHalfUlp * SingleHalfUlp * dev2[0];
+  const bool exact =
+      constantY || nObs == kCoef || fitSse <= SingleHalfUlp * SingleHalfUlp * dev2[0];
   if (exact) {
     for (std::size_t i = 0; i < n; ++i) {
       yhat[i] = v[i][0];

@@ -57,12 +57,13 @@ StatisticsBlock statisticsBlock(const VariableStatistics& st) {
                           {st.max, st.mean, st.sd, st.cv})
           : formatPicture("  #########.##   #########.##   #########.##",
                           {st.max, st.mean, st.sd});
-  block.second =
-      formatPicture("  #########.##                  #########.##", {st.min, st.variance});
+  block.second = formatPicture("  #########.##                  #########.##",
+                               {st.min, st.variance});
   return block;
 }
 
-void printStatisticsBlock(Session& s, const std::string& name, const StatisticsBlock& block) {
+void printStatisticsBlock(Session& s, const std::string& name,
+                          const StatisticsBlock& block) {
   const int row = s.screen().cursorRow();
   printAt(s, row, 1, name.substr(0, NameColumns));
   printAt(s, row, 20, block.first);

@@ -29,9 +29,10 @@ struct TerminalEvent {
 // (ESC "O" "M" is its Enter) are decoded here; other ESC "[" sequences
 // (keys with Ctrl, Alt or Shift) are dropped whole, whatever their length.
 // The terminal's own reports are no keys either and are consumed whole: the
-// strings ESC "]" (OSC), ESC "P" (DCS), ESC "_" (APC), ESC "^" and ESC "X",
-// each ended by ESC "\" or BEL, and a mouse report, whose ESC "[" "<" the
-// library names KEY_MOUSE and whose rest ("0;1;1M") follows as characters.
+// strings ESC "]" (OSC), ESC "P" (DCS) and ESC "_" (APC), each ended by
+// ESC "\" or BEL (a CAN or SUB cancels them), and a mouse report, whose
+// ESC "[" "<" the library names KEY_MOUSE and whose rest ("0;1;1M") follows
+// as characters.
 // `idle()` says nothing more is waiting, so a held ESC was the ESC key
 // itself and an unfinished sequence is dropped.
 class KeyDecoder {

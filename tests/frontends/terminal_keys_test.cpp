@@ -256,8 +256,9 @@ TEST(TerminalKeys, TerminalRepliesAreConsumedWhole) {
   // A reply cut off by a pause is dropped, and what follows is keys again.
   EXPECT_EQ(decode(text(esc + "_G12") + std::vector{idle} + text("5")),
             std::vector{pressed("5")});
-  EXPECT_EQ(decode(std::vector{code(KEY_MOUSE)} + text("0;1") + std::vector{idle} + text("7")),
-            std::vector{pressed("7")});
+  EXPECT_EQ(
+      decode(std::vector{code(KEY_MOUSE)} + text("0;1") + std::vector{idle} + text("7")),
+      std::vector{pressed("7")});
 }
 
 TEST(TerminalKeys, InsideASequenceTheConsoleWaitsForItsRest) {

@@ -143,7 +143,7 @@ TEST_F(FileStoreTest, OnlyReadableRegularFilesAreRead) {
       {"A:SECRET.VAR", err::CannotRead},  // mode 000, even for root
       {"A:PIPE.VAR", err::CannotRead},    // would block for ever
       {"A:ZERO.VAR", err::CannotRead},    // would read without end
-      {"A:NULL.VAR", err::CannotRead},
+      {"A:NULL.VAR", err::CannotRead},    // reads nothing, but is no file
       {"A:FOLDER.VAR", err::FileNotFound},
   };
   for (const auto& c : cases) {
@@ -170,19 +170,20 @@ TEST_F(FileStoreTest, AWriteRemovesTheTemporaryFileAStoppedSaveLeft) {
   std::sort(names.begin(), names.end());
   // Only the leftovers of the file written go; another file's and other
   // hidden files stay.
-  EXPECT_EQ(names, (std::vector<std::string>{".ONE.COO.notes", ".TWO.COO.kora-0123abcd.tmp",
-                                             "ONE.COO"}));
+  EXPECT_EQ(names, (std::vector<std::string>{".ONE.COO.notes",
+                                             ".TWO.COO.kora-0123abcd.tmp", "ONE.COO"}));
 }
 
 TEST_F(FileStoreTest, AByteOrderMarkAtTheStartIsSkipped) {
+  const std::string Bom = "\xEF\xBB\xBF";
   const struct {
     std::string bytes;
     std::string read;
   } cases[] = {
-      {"\xEF\xBB\xBF" "2\r\n", "2\r\n"},
-      {"\xEF\xBB\xBF", ""},
-      {"2\xEF\xBB\xBF\r\n", "2\xEF\xBB\xBF\r\n"},  // only at the start
-      {"\xEF\xBB" "2", "\xEF\xBB" "2"},
+      {Bom + "2\r\n", "2\r\n"},
+      {Bom, ""},
+      {"2" + Bom + "\r\n", "2" + Bom + "\r\n"},  // only at the start
+      {Bom.substr(0, 2) + "2", Bom.substr(0, 2) + "2"},
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "BOM.VAR", std::ios::binary) << c.bytes;
@@ -202,16 +203,21 @@ TEST_F(FileStoreTest, NamesAreUtf8OnDiskAndCp437InTheProgram) {
   EXPECT_EQ(store.readAll("A:V\x90LO.REG"), "3");
   EXPECT_EQ(store.readAll("A:v\x82lo.reg"), "3");
   fs::create_directory(dir / "Städte");
-  store.writeAll("A:ST\x8e" "DTE/X.COO", "4");
+  store.writeAll(std::string("A:ST\x8e") + "DTE/X.COO", "4");
   EXPECT_TRUE(fs::exists(dir / "Städte" / "X.COO"));
+  // A name that is not UTF-8 (as an earlier version wrote them) is taken
+  // byte for byte, so such a file is still found.
+  std::ofstream(dir / "OLD\x90.PT1") << "5";
+  EXPECT_EQ(store.readAll("A:old\x90.pt1"), "5");
   // Listings show the screen's characters.
   std::vector<std::string> names;
   for (const auto& e : store.list("A:*").entries) {
     names.push_back(e.name);
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"D\x82MO.COO", "D\x90MO.VAR", "St\x84" "dte",
-                                             "v\x82lo.reg"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"D\x82MO.COO", "D\x90MO.VAR", "OLD\x90.PT1",
+                                      std::string("St\x84") + "dte", "v\x82lo.reg"}));
 }
 
 TEST_F(FileStoreTest, ListingByWildcard) {

@@ -326,7 +326,8 @@ TEST(RegressionEngine, ASmallSpreadOnALargeMeanIsNoExactFit) {
         {"T", "0.612"},
         {"F", "0.375"},
         {"DW", "3.55"}}},
-      {"1E6 and sixteenths", observations({1e6f, 1e6f + 0.0625f, 1e6f, 1e6f + 0.0625f}, {{1, 2, 3, 4}}),
+      {"1E6 and sixteenths",
+       observations({1e6f, 1e6f + 0.0625f, 1e6f, 1e6f + 0.0625f}, {{1, 2, 3, 4}}),
        {{"R2", "0.2"}}},
   };
   for (const auto& c : cases) {
@@ -342,7 +343,8 @@ TEST(RegressionEngine, ASmallSpreadOnALargeMeanIsNoExactFit) {
                            : which == "T"     ? r.T[1]
                            : which == "F"     ? r.F
                                               : r.DW;
-      EXPECT_TRUE(roundsTo(actual, given)) << c.name << ": " << statistic << " " << actual;
+      EXPECT_TRUE(roundsTo(actual, given))
+          << c.name << ": " << statistic << " " << actual;
     }
     expectNoUndefinedNumbers(r);
   }
@@ -355,7 +357,8 @@ TEST(RegressionEngine, SquaresBeyondSinglePrecisionRefuseNoFit) {
     const char* name;
     RegressionInput in;
   } const cases[] = {
-      {"Y near 1E20", observations({1e20f, 1.01e20f, 1.021e20f, 1.03e20f}, {{1, 2, 3, 4}})},
+      {"Y near 1E20",
+       observations({1e20f, 1.01e20f, 1.021e20f, 1.03e20f}, {{1, 2, 3, 4}})},
       {"X near 1E30", observations({1, 2, 3}, {{1e30f, -2e30f, 3e30f}})},
   };
   for (const auto& c : cases) {
@@ -421,8 +424,8 @@ TEST(RegressionEngine, InputsWithoutAFitAreRefused) {
       {"not a number", observations({1, NAN, 3}, {{1, 2, 3}}),
        RegressionStatus::OutOfRange},
       {"infinite", observations({1, 2, 3}, {{1, inf, 3}}), RegressionStatus::OutOfRange},
-      {"a sum beyond single precision", observations({1, 2, 3e38f, 3e38f}, {{1, 2, 3, 4}}),
-       RegressionStatus::OutOfRange},
+      {"a sum beyond single precision",
+       observations({1, 2, 3e38f, 3e38f}, {{1, 2, 3, 4}}), RegressionStatus::OutOfRange},
   };
   for (const auto& c : cases) {
     const RegressionResult r = computeRegression(c.in);

@@ -2,6 +2,8 @@
 // a plain message and the variables menu again; the run never ends on it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/screen_ops.h"
 #include "tests/variables/variables_test_support.h"
 
@@ -64,6 +66,34 @@ TEST(VariableErrors, UnderEitherHandlerTheVariablesMenuComesBack) {
       h.keys("{RET}");
       EXPECT_EQ(h.row(1).substr(0, 26), "1.0       GEOBASE STAND-IN");
     }
+}
+
+TEST(VariableErrors, ASaveOverAReadOnlyFileIsRefusedAndTheFileKept) {
+  const std::string popArea =
+      " 2 , 3 \r\n\"POP\"\r\n\"AREA\"\r\n 120 , 4.5 \r 80 , 4.4 \r 45 , 1.25 ";
+  Harness h;
+  h.writeFile("DEMO.VAR", popArea);
+  // Made read-only by its owner: refused for every user, root included.
+  const std::filesystem::path file = h.dir() / "DEMO.VAR";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  openVariablesMenu(h);
+  h.session().state.errorHandlerInForce = ErrorHandler::GeobaseFileErrors;
+  h.keys("2");
+  h.keys("y");
+  h.line("1");
+  h.line("1");
+  h.line("999");
+  h.keys("nn");
+  h.keys("Y");
+  EXPECT_EQ(h.row(25), "Disk write protected -- cannot save file.  Press any key.");
+  h.keys(" ");
+  EXPECT_TRUE(atVariablesMenu(h)) << h.screenText();
+  EXPECT_EQ(h.fileBytes("DEMO.VAR"), popArea);
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                std::filesystem::perms::others_read);
 }
 
 }  // namespace

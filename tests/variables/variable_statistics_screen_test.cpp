@@ -109,7 +109,7 @@ TEST(VariableStatisticsScreen, HugeValuesShowNoNanOrInfinityAndOverwriteNothing)
 TEST(VariableStatisticsScreen, ATallBlockThatWouldNotFitStartsTheNextPage) {
   VariableTable t;
   t.regionCount = 4;
-  t.addVariable("HUGE", {1e20f, 1, 2, 3});  // rows 8 to 11
+  t.addVariable("HUGE", {1e20f, 1, 2, 3});    // rows 8 to 11
   for (const char* name : {"A", "B", "C"}) {  // rows 12, 15 and 18
     t.addVariable(name, {1, 2, 3, 4});
   }
@@ -123,7 +123,9 @@ TEST(VariableStatisticsScreen, ATallBlockThatWouldNotFitStartsTheNextPage) {
   h.keys("n");
   EXPECT_EQ(h.row(7), std::string(80, '='));
   EXPECT_EQ(h.row(8).substr(0, 8), "LARGEST ");
-  EXPECT_EQ(h.row(10), "                     %-3.000000005497756E+038                   % 6.750000024739");
+  EXPECT_EQ(
+      h.row(10),
+      "                     %-3.000000005497756E+038                   % 6.750000024739");
   EXPECT_EQ(h.row(11), "901E+076");
   EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
 }

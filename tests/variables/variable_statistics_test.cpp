@@ -79,7 +79,8 @@ TEST(VariableStatistics, RoundingNeverLeavesANegativeVariance) {
 
 TEST(VariableStatistics, ComputedInDoubleAndRoundedToSinglePrecision) {
   std::ifstream in(std::string(KORA_SOURCE_DIR) + "/data/DEMOSET.VAR", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes((std::istreambuf_iterator<char>(in)),
+                    std::istreambuf_iterator<char>());
   const VariableTable t = parseVariableFile(bytes, 0);
   int population = 0;
   for (int v = 1; v <= t.variableCount(); ++v) {
