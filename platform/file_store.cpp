@@ -133,14 +133,19 @@ void checkPart(const std::string& part) {
   }
   for (char c : part) {
     auto u = static_cast<unsigned char>(c);
-    if (u < 32 || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-        c == '>' || c == '|') {
+    if (u < 32 || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+        c == '|') {
       fail(err::BadFileName);
     }
   }
 }
 
-void writeFully(int fd, std::string_view bytes) {
+void writeFully(int fd, std::string_view bytes, const FileStore::Faults& faults) {
+  if (faults.writeError != 0) {
+    // Half the bytes reach the disk before the failure, as on a full disk.
+    (void)!::write(fd, bytes.data(), bytes.size() / 2);
+    fail(numberForErrno(faults.writeError));
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -240,9 +245,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   if (name.empty()) {
     return false;
   }
-  if (pattern[0] != '?' &&
-      std::toupper(static_cast<unsigned char>(pattern[0])) !=
-          std::toupper(static_cast<unsigned char>(name[0]))) {
+  if (pattern[0] != '?' && std::toupper(static_cast<unsigned char>(pattern[0])) !=
+                               std::toupper(static_cast<unsigned char>(name[0]))) {
     return false;
   }
   return wildcardMatch(pattern.substr(1), name.substr(1));
@@ -354,10 +358,13 @@ bool FileStore::exists(std::string_view name) const {
 
 namespace {
 
-std::string readWholeFile(const fs::path& path) {
+std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     fail(numberForErrno(errno, true));
+  }
+  if (faults.openError != 0) {
+    fail(numberForErrno(faults.openError, true));
   }
   checkRegular(st);
   // A file without any read permission bit is not read, even by a user
@@ -391,6 +398,10 @@ std::string readWholeFile(const fs::path& path) {
       break;
     }
     bytes.append(buf, static_cast<std::size_t>(n));
+    if (bytes.size() >= faults.readLimit) {
+      bytes.resize(faults.readLimit);  // the file was cut short meanwhile
+      break;
+    }
   }
   ::close(fd);
   // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
@@ -402,7 +413,9 @@ std::string readWholeFile(const fs::path& path) {
 
 }  // namespace
 
-std::string FileStore::readAll(std::string_view name) const { return readWholeFile(find(name)); }
+std::string FileStore::readAll(std::string_view name) const {
+  return readWholeFile(find(name), faults_);
+}
 
 void FileStore::setProgramDirectories(std::vector<fs::path> dirs) {
   programDirectories_ = std::move(dirs);
@@ -418,7 +431,7 @@ std::string FileStore::readProgramFile(std::string_view name) const {
     }
     std::string found = findEntry(dir, part);
     if (!found.empty() && !fs::is_directory(dir / found, ec)) {
-      return readWholeFile(dir / found);
+      return readWholeFile(dir / found, faults_);
     }
   }
   fail(err::FileNotFound);
@@ -446,7 +459,7 @@ void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
     fail(err::DeviceIo);
   }
   try {
-    writeFully(fd, bytes);
+    writeFully(fd, bytes, faults_);
     if (::fsync(fd) != 0 && errno != EINVAL) {
       fail(numberForErrno(errno));
     }
@@ -490,7 +503,7 @@ void FileStore::appendTo(std::string_view name, std::string_view bytes) const {
     fail(numberForErrno(errno));
   }
   try {
-    writeFully(fd, bytes);
+    writeFully(fd, bytes, faults_);
   } catch (...) {
     ::close(fd);
     throw;

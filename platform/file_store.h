@@ -27,6 +27,16 @@ class FileStore {
   // Where a name without a drive ("TEMP.$$$", the scratch file) lives: the
   // process's current directory until set (tests give each run its own).
   void setCurrentDirectory(std::filesystem::path dir) { current_ = std::move(dir); }
+
+  // Failures of the system that a test makes happen, so that each is seen
+  // to reach the user with its message and to leave the old file as it was.
+  // A field that is set holds for every later call of its kind.
+  struct Faults {
+    int writeError = 0;  // errno of writing a file's bytes (ENOSPC: disk full)
+    int openError = 0;   // errno of opening a file to read it (ENOENT: it vanished)
+    std::size_t readLimit = static_cast<std::size_t>(-1);  // reads end early
+  };
+  void injectFaults(const Faults& faults) { faults_ = faults; }
   std::filesystem::path driveDirectory(char letter) const;
 
   // The real path of an existing file (or directory).
@@ -69,8 +79,8 @@ class FileStore {
 
  private:
   struct Split {
-    std::filesystem::path dir;        // the drive's directory
-    std::vector<std::string> parts;   // path components after the drive
+    std::filesystem::path dir;       // the drive's directory
+    std::vector<std::string> parts;  // path components after the drive
   };
   // `wildcards` lets the last component hold "?" and "*".
   Split split(std::string_view name, bool wildcards = false) const;
@@ -78,6 +88,7 @@ class FileStore {
 
   std::array<std::filesystem::path, 26> drives_;
   std::filesystem::path current_ = ".";
+  Faults faults_;
   std::vector<std::filesystem::path> programDirectories_{"."};
 };
 
