@@ -1,6 +1,7 @@
 #include "interchange/command_line.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "interchange/interchange_error.h"
 #include "platform/numbered_error.h"
@@ -85,45 +86,74 @@ std::string fileErrorText(const std::string& name, int number) {
 
 namespace {
 
-// The hidden name a file is first written under: a dot before its name,
-// so that the program's own file lists never show it.
-std::string temporaryName(const std::string& name) {
+// The hidden names a file is first written under, and an old file is kept
+// under until the new set is in place: a dot before its name, so that the
+// program's own file lists never show them.
+std::string hiddenName(const std::string& name, const char* ending) {
   std::size_t start = name.find_last_of("/\\:");
   start = start == std::string::npos ? 0 : start + 1;
-  return name.substr(0, start) + "." + name.substr(start) + "~";
+  return name.substr(0, start) + "." + name.substr(start) + ending;
+}
+
+void removeQuietly(const FileStore& files, const std::string& name) {
+  try {
+    files.remove(name);
+  } catch (const NumberedError&) {
+    // nothing more can be done about a hidden file
+  }
 }
 
 }  // namespace
 
 void writeFileSet(const FileStore& files,
                   const std::vector<std::pair<std::string, std::string>>& set) {
-  std::vector<std::string> written;
-  auto removeWritten = [&] {
-    for (const std::string& t : written) {
+  for (const auto& item : set) {
+    std::error_code ec;
+    try {
+      if (files.exists(item.first) && std::filesystem::is_directory(files.find(item.first), ec)) {
+        throw InterchangeError(item.first + " is a directory; no file was written");
+      }
+    } catch (const NumberedError& e) {
+      throw InterchangeError(fileErrorText(item.first, e.number) + "; no file was written");
+    }
+  }
+  std::vector<std::string> written, keptOld, placed;
+  // Undoes whatever was done: the new files out, the old ones back.
+  auto undo = [&] {
+    for (const std::string& name : placed) removeQuietly(files, name);
+    for (const std::string& name : keptOld) {
       try {
-        files.remove(t);
+        files.rename(hiddenName(name, "~old"), name);
       } catch (const NumberedError&) {
-        // nothing more can be done about a temporary file
+        // left under its hidden name, where it can still be found
       }
     }
+    for (const std::string& t : written) removeQuietly(files, t);
   };
-  for (const auto& [name, bytes] : set) {
-    try {
-      files.writeAll(temporaryName(name), bytes);
-    } catch (const NumberedError& e) {
-      removeWritten();
-      throw InterchangeError(fileErrorText(name, e.number) + "; no file was written");
+  std::string current;
+  try {
+    for (const auto& [name, bytes] : set) {
+      current = name;
+      files.writeAll(hiddenName(name, "~new"), bytes);
+      written.push_back(hiddenName(name, "~new"));
     }
-    written.push_back(temporaryName(name));
-  }
-  for (const auto& [name, bytes] : set) {
-    try {
-      files.rename(temporaryName(name), name);
-    } catch (const NumberedError& e) {
-      removeWritten();
-      throw InterchangeError(fileErrorText(name, e.number));
+    for (const auto& item : set) {
+      current = item.first;
+      if (files.exists(item.first)) {
+        files.rename(item.first, hiddenName(item.first, "~old"));
+        keptOld.push_back(item.first);
+      }
     }
+    for (const auto& item : set) {
+      current = item.first;
+      files.rename(hiddenName(item.first, "~new"), item.first);
+      placed.push_back(item.first);
+    }
+  } catch (const NumberedError& e) {
+    undo();
+    throw InterchangeError(fileErrorText(current, e.number) + "; no file was changed");
   }
+  for (const std::string& name : keptOld) removeQuietly(files, hiddenName(name, "~old"));
 }
 
 }  // namespace kora
