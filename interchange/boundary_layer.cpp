@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <numeric>
 
 #include "interchange/gdal_support.h"
@@ -159,7 +160,12 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
   DatasetPtr ds(static_cast<GDALDataset*>(GDALOpenEx(
       request.path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
   if (!ds) {
-    throw InterchangeError("cannot read " + request.path + " as a layer of boundaries" +
+    std::error_code ec;
+    if (!request.path.starts_with("/vsi") && !std::filesystem::exists(request.path, ec)) {
+      throw InterchangeError("cannot read " + request.path + ": there is no such file");
+    }
+    throw InterchangeError("cannot read " + request.path +
+                           " as a layer of boundaries (not a format the boundary library knows)" +
                            lastGdalMessage());
   }
   OGRLayer* layer = chooseLayer(*ds, request);

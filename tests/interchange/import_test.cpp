@@ -181,8 +181,8 @@ TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
     std::string message;
   };
   const Case cases[] = {
-      {"unreadable file", {}, "junk.geojson", "cannot read"},
-      {"missing file", {}, "nothing.shp", "cannot read"},
+      {"unreadable file", {}, "junk.geojson", "not a format the boundary library knows"},
+      {"missing file", {}, "nothing.shp", "there is no such file"},
       {"layer without polygons", {}, "points.shp", "holds no polygons"},
       {"missing ordering field", {"--order", "NOPE"}, "good.shp", "has no field \"NOPE\""},
       {"missing layer", {"--layer", "other"}, "good.shp", "has no layer \"other\""},
