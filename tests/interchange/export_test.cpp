@@ -61,8 +61,16 @@ TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
     EXPECT_STREQ(defn->GetFieldDefn(0)->GetNameRef(), "region");
     EXPECT_STREQ(defn->GetFieldDefn(9)->GetNameRef(), "CRIME");
     int r = 0;
+    double areas = 0;
+    OGRMultiPolygon all;
     for (auto& feature : *regions) {
       ++r;
+      // Simplified, every region is still a simple polygon, and no two
+      // overlap: their areas add up to the area of their union.
+      const OGRPolygon* polygon = feature->GetGeometryRef()->toPolygon();
+      EXPECT_TRUE(polygon->IsValid()) << "region " << r;
+      areas += polygon->get_Area();
+      all.addGeometry(polygon);
       EXPECT_EQ(feature->GetFieldAsInteger(0), r);
       for (int v = 1; v <= 20; ++v) {
         EXPECT_EQ(static_cast<float>(feature->GetFieldAsDouble(v)), map.variables.value(v, r));
@@ -76,6 +84,9 @@ TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
       }
     }
     EXPECT_EQ(r, 49);
+    std::unique_ptr<OGRGeometry> united(all.UnionCascaded());
+    ASSERT_TRUE(united);
+    EXPECT_NEAR(OGR_G_Area(OGRGeometry::ToHandle(united.get())), areas, areas * 1e-6);
     for (const std::string& name : dir.names()) EXPECT_NE(name[0], '.') << name;
   }
 }
