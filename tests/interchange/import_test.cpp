@@ -25,16 +25,6 @@ float areaOf(const std::vector<float>& x, const std::vector<float>& y) {
   return polygonMeasures(x, y).area;
 }
 
-bool strictlyInside(const std::vector<float>& x, const std::vector<float>& y, float px, float py) {
-  bool in = false;
-  for (std::size_t i = 0, j = x.size() - 1; i < x.size(); j = i++) {
-    if ((y[i] > py) != (y[j] > py) && px < x[i] + (py - y[i]) * (x[j] - x[i]) / (y[j] - y[i])) {
-      in = !in;
-    }
-  }
-  return in;
-}
-
 TEST(Import, TwoSquaresSharingAnEdgeMakeACompleteMap) {
   TempDir dir;
   writeLayer(dir / "squares.shp", {{TwoSquares[0], {{"POP", 120}, {"RATE", 4.5}}},
@@ -64,7 +54,7 @@ TEST(Import, TwoSquaresSharingAnEdgeMakeACompleteMap) {
     EXPECT_EQ(map.regions.region(r).size(), 4u);
     EXPECT_FLOAT_EQ(areaOf(map.xs(r), map.ys(r)), 1.0f);
     const auto [cx, cy] = map.centres[static_cast<std::size_t>(r - 1)];
-    EXPECT_TRUE(strictlyInside(map.xs(r), map.ys(r), cx, cy)) << r;
+    EXPECT_TRUE(insidePolygon(map.xs(r), map.ys(r), cx, cy)) << r;
   }
   EXPECT_EQ(map.variables.names, (std::vector<std::string>{"POP", "RATE"}));
   EXPECT_EQ(map.variables.values,

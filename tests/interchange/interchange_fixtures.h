@@ -102,6 +102,19 @@ inline void writeLayer(const std::string& path, const std::vector<TestFeature>& 
   GDALClose(ds);
 }
 
+// Whether (px, py) lies strictly inside the polygon through x, y (the
+// even-odd rule).
+template <typename Real>
+bool insidePolygon(const std::vector<Real>& x, const std::vector<Real>& y, Real px, Real py) {
+  bool in = false;
+  for (std::size_t i = 0, j = x.size() - 1; i < x.size(); j = i++) {
+    if ((y[i] > py) != (y[j] > py) && px < x[i] + (py - y[i]) * (x[j] - x[i]) / (y[j] - y[i])) {
+      in = !in;
+    }
+  }
+  return in;
+}
+
 // What a command said and how it ended.
 struct CommandRun {
   int status = -1;

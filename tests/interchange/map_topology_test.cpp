@@ -8,6 +8,8 @@
 #include <cmath>
 #include <set>
 
+#include "tests/interchange/interchange_fixtures.h"
+
 namespace kora {
 namespace {
 
@@ -209,17 +211,6 @@ TEST(MapTopology, SeparateIslandsTheLargestIsThePerimeter) {
   for (int i = 0; i < 4; ++i) EXPECT_GE(m.x[static_cast<std::size_t>(i)], 5.0f);
 }
 
-// Whether (px, py) lies strictly inside the polygon (even-odd rule).
-bool inside(const std::vector<double>& x, const std::vector<double>& y, double px, double py) {
-  bool in = false;
-  for (std::size_t i = 0, j = x.size() - 1; i < x.size(); j = i++) {
-    if ((y[i] > py) != (y[j] > py) && px < x[i] + (py - y[i]) * (x[j] - x[i]) / (y[j] - y[i])) {
-      in = !in;
-    }
-  }
-  return in;
-}
-
 TEST(PointOnSurface, InsideConcaveShapesWhereTheCentroidIsNot) {
   const std::vector<SourceRing> shapes = {
       // a U: its centroid lies in the gap between the arms
@@ -233,7 +224,7 @@ TEST(PointOnSurface, InsideConcaveShapesWhereTheCentroidIsNot) {
   };
   for (const SourceRing& s : shapes) {
     const SurfacePoint p = pointOnSurface(s.x, s.y);
-    EXPECT_TRUE(inside(s.x, s.y, p.x, p.y)) << p.x << ", " << p.y;
+    EXPECT_TRUE(test::insidePolygon(s.x, s.y, p.x, p.y)) << p.x << ", " << p.y;
   }
 }
 
