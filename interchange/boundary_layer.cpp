@@ -95,10 +95,14 @@ double unitLength(const std::string& unit) { return unit == "miles" ? 1609.344 :
 Placement place(OGRLayer& layer, const BoundaryRequest& request) {
   Placement p;
   const OGRSpatialReference* srs = layer.GetSpatialRef();
-  if (request.plane || srs == nullptr) {
+  // A local plane of its own (such as a map exported by this program) has
+  // no known unit: its coordinates are taken as they are, like a layer
+  // without any system.
+  if (request.plane || srs == nullptr || srs->IsLocal()) {
     p.scaleUnit = request.unit.empty() ? "units" : request.unit;
-    p.description = request.plane ? "taken as they are (plane grid units)"
-                                  : "taken as they are (the layer names no coordinate system)";
+    p.description = request.plane    ? "taken as they are (plane grid units)"
+                    : srs == nullptr ? "taken as they are (the layer names no coordinate system)"
+                                     : "taken as they are (a local plane of unknown unit)";
     return p;
   }
   if (srs->IsGeographic()) {
