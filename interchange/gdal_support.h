@@ -23,12 +23,8 @@ using FeaturePtr = std::unique_ptr<OGRFeature, FeatureDeleter>;
 // words, with the library's last message where it helps.
 class QuietGdal {
  public:
-  QuietGdal() {
-    GDALAllRegister();
-    CPLPushErrorHandler(CPLQuietErrorHandler);
-    CPLErrorReset();
-  }
-  ~QuietGdal() { CPLPopErrorHandler(); }
+  QuietGdal();
+  ~QuietGdal();
   QuietGdal(const QuietGdal&) = delete;
   QuietGdal& operator=(const QuietGdal&) = delete;
 };
