@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "geobase/polygon_measures.h"
 #include "tests/harness/harness.h"
@@ -38,6 +39,15 @@ std::vector<LayerPolygon> layerPolygons() {
   return out;
 }
 
+// A polygon's area on the ellipsoid in square km: the plane area of its
+// degree cells scaled by the radii of curvature at its latitude.
+double ellipsoidArea(const LayerPolygon& p) {
+  const double a = 6378.137, e2 = 0.00669437999014;
+  const double phi = p.centreY * M_PI / 180, w = 1 - e2 * std::sin(phi) * std::sin(phi);
+  const double m = a * (1 - e2) / std::pow(w, 1.5), n = a / std::sqrt(w);
+  return p.area * m * n * std::cos(phi) * (M_PI / 180) * (M_PI / 180);
+}
+
 std::vector<std::string> args(const TempDir& dir, std::vector<std::string> more) {
   std::vector<std::string> a{Columbus, "A:COLUMBUS", "--drive", "A=" + dir.path().string()};
   a.insert(a.end(), more.begin(), more.end());
@@ -48,9 +58,7 @@ TEST(Columbus, AreasAsOption125MeasuresThemMatchTheLayer) {
   const std::vector<LayerPolygon> layer = layerPolygons();
   ASSERT_EQ(layer.size(), 49u);
   // Taken as plane units the areas are the layer's own; projected from
-  // longitude and latitude (as the format declares them) they are the
-  // ellipsoid's: the plane area of a degree cell scaled by the radii of
-  // curvature at the region's latitude.
+  // longitude and latitude (as the format declares them) the ellipsoid's.
   for (bool plane : {true, false}) {
     SCOPED_TRACE(plane ? "plane" : "projected");
     TempDir dir;
@@ -63,19 +71,46 @@ TEST(Columbus, AreasAsOption125MeasuresThemMatchTheLayer) {
     const double f = map.coordinates.scaleFactor;
     for (int r = 1; r <= 49; ++r) {
       const LayerPolygon& p = layer[static_cast<std::size_t>(r - 1)];
-      double expected = p.area;
-      if (!plane) {
-        const double a = 6378.137, e2 = 0.00669437999014;
-        const double phi = p.centreY * M_PI / 180, w = 1 - e2 * std::sin(phi) * std::sin(phi);
-        const double m = a * (1 - e2) / std::pow(w, 1.5), n = a / std::sqrt(w);
-        expected *= m * n * std::cos(phi) * (M_PI / 180) * (M_PI / 180);
-      }
+      const double expected = plane ? p.area : ellipsoidArea(p);
       const double area = polygonMeasures(map.xs(r), map.ys(r)).area * f * f;
       EXPECT_NEAR(area, expected, expected * 0.01) << "region " << r;
       if (plane) {
         EXPECT_NEAR(area, expected, expected * 1e-5) << "region " << r;
       }
     }
+  }
+}
+
+TEST(Columbus, Option125ShowsEveryRegionsAreaWithinOnePercent) {
+  const std::vector<LayerPolygon> layer = layerPolygons();
+  ASSERT_EQ(layer.size(), 49u);
+  Harness h;
+  ASSERT_EQ(runCommand(true, {Columbus, "A:MAP", "--drive", "A=" + h.dir().string()}).status, 0);
+  h.startAtMainMenu();
+  h.keys("1");  // geobase
+  h.keys("2");  // coordinates and regions
+  h.keys("A");
+  h.line("MAP");
+  h.keys("5");  // centroids, perimeters and areas
+  h.keys("y");
+  std::vector<double> areas;  // the scale column, square km
+  for (int page = 0; page < 4 && areas.size() < 49; ++page) {
+    ASSERT_EQ(h.row(25), "Do you want to print the screen -- Y/N?") << h.screenText();
+    for (int row = 8; row <= 23; ++row) {
+      int region = 0;
+      double perimeter = 0, perimeterScale = 0, area = 0, areaScale = 0;
+      if (std::sscanf(h.row(row).c_str(), "%d %lf %lf %lf %lf", &region, &perimeter,
+                      &perimeterScale, &area, &areaScale) == 5 &&
+          region == static_cast<int>(areas.size()) + 1) {
+        areas.push_back(areaScale);
+      }
+    }
+    h.keys("N");
+  }
+  ASSERT_EQ(areas.size(), 49u) << h.screenText();
+  for (std::size_t r = 0; r < 49; ++r) {
+    const double expected = ellipsoidArea(layer[r]);
+    EXPECT_NEAR(areas[r], expected, expected * 0.01) << "region " << r + 1;
   }
 }
 
