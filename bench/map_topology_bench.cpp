@@ -22,7 +22,8 @@ void side(kora::SourceRing& r, double x0, double y0, double x1, double y1, int w
     const double t = static_cast<double>(j) / wiggles;
     const double ax = reversed ? x1 : x0, ay = reversed ? y1 : y0;
     const double bx = reversed ? x0 : x1, by = reversed ? y0 : y1;
-    const double bump = j == 0 || j == wiggles ? 0 : 0.05 * std::sin(j * 1.7 + ax * 3.1 + ay * 5.3);
+    const double bump =
+        j == 0 || j == wiggles ? 0 : 0.05 * std::sin(j * 1.7 + ax * 3.1 + ay * 5.3);
     r.x.push_back(ax + (bx - ax) * t + (ay == by ? 0 : bump));
     r.y.push_back(ay + (by - ay) * t + (ay == by ? bump : 0));
   }
@@ -44,7 +45,8 @@ std::vector<kora::SourceRing> wigglyGrid(int g, int wiggles) {
 }
 
 void BM_BuildMap(benchmark::State& state) {
-  const auto rings = wigglyGrid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const auto rings =
+      wigglyGrid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   int points = 0;
   for (auto _ : state) {
     const kora::BuiltMap m = kora::buildMap(rings, 999);
@@ -53,7 +55,11 @@ void BM_BuildMap(benchmark::State& state) {
   }
   state.counters["corners"] = points;
 }
-BENCHMARK(BM_BuildMap)->Args({7, 20})->Args({10, 100})->Args({20, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMap)
+    ->Args({7, 20})
+    ->Args({10, 100})
+    ->Args({20, 100})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

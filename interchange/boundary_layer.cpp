@@ -100,9 +100,10 @@ Placement place(OGRLayer& layer, const BoundaryRequest& request) {
   // without any system.
   if (request.plane || srs == nullptr || srs->IsLocal()) {
     p.scaleUnit = request.unit.empty() ? "units" : request.unit;
-    p.description = request.plane    ? "taken as they are (plane grid units)"
-                    : srs == nullptr ? "taken as they are (the layer names no coordinate system)"
-                                     : "taken as they are (a local plane of unknown unit)";
+    p.description = request.plane ? "taken as they are (plane grid units)"
+                    : srs == nullptr
+                        ? "taken as they are (the layer names no coordinate system)"
+                        : "taken as they are (a local plane of unknown unit)";
     return p;
   }
   if (srs->IsGeographic()) {
@@ -120,8 +121,9 @@ Placement place(OGRLayer& layer, const BoundaryRequest& request) {
     target.SetProjCS("KORA local equal-area");
     target.SetLAEA(lat, lon, 0, 0);
     p.scaleUnit = request.unit.empty() ? "km" : request.unit;
-    target.SetLinearUnits(p.scaleUnit == "miles" ? SRS_UL_INTL_STAT_MILE : SRS_UL_KILOMETER,
-                          unitLength(p.scaleUnit));
+    target.SetLinearUnits(
+        p.scaleUnit == "miles" ? SRS_UL_INTL_STAT_MILE : SRS_UL_KILOMETER,
+        unitLength(p.scaleUnit));
     target.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     p.transform.reset(OGRCreateCoordinateTransformation(&source, &target));
     if (!p.transform) {
@@ -130,10 +132,11 @@ Placement place(OGRLayer& layer, const BoundaryRequest& request) {
                              lastGdalMessage());
     }
     char where[96];
-    std::snprintf(where, sizeof where, "%.4f %s, %.4f %s", std::abs(lat), lat < 0 ? "S" : "N",
-                  std::abs(lon), lon < 0 ? "W" : "E");
-    p.description = "longitude and latitude, projected to an equal-area plane centred at " +
-                    std::string(where) + ", in " + p.scaleUnit;
+    std::snprintf(where, sizeof where, "%.4f %s, %.4f %s", std::abs(lat),
+                  lat < 0 ? "S" : "N", std::abs(lon), lon < 0 ? "W" : "E");
+    p.description =
+        "longitude and latitude, projected to an equal-area plane centred at " +
+        std::string(where) + ", in " + p.scaleUnit;
     return p;
   }
   const char* name = nullptr;
@@ -144,8 +147,8 @@ Placement place(OGRLayer& layer, const BoundaryRequest& request) {
                     unitName.find("eet") != std::string::npos;
   p.scaleUnit = !request.unit.empty() ? request.unit : feet ? "miles" : "km";
   p.scaleFactor = static_cast<float>(metres / unitLength(p.scaleUnit));
-  p.description = "projected (" + unitName + "), kept as grid units; the scale is in " +
-                  p.scaleUnit;
+  p.description =
+      "projected (" + unitName + "), kept as grid units; the scale is in " + p.scaleUnit;
   return p;
 }
 
@@ -154,23 +157,27 @@ struct NumericField {
   std::string name;
 };
 
-bool numeric(OGRFieldType t) { return t == OFTInteger || t == OFTInteger64 || t == OFTReal; }
+bool numeric(OGRFieldType t) {
+  return t == OFTInteger || t == OFTInteger64 || t == OFTReal;
+}
 
 }  // namespace
 
 BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
                                 const std::function<void(std::string_view)>& progress) {
   QuietGdal quiet;
-  DatasetPtr ds(static_cast<GDALDataset*>(GDALOpenEx(
-      request.path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+  DatasetPtr ds(static_cast<GDALDataset*>(GDALOpenEx(request.path.c_str(),
+                                                     GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                                     nullptr, nullptr, nullptr)));
   if (!ds) {
     std::error_code ec;
     if (!request.path.starts_with("/vsi") && !std::filesystem::exists(request.path, ec)) {
       throw InterchangeError("cannot read " + request.path + ": there is no such file");
     }
-    throw InterchangeError("cannot read " + request.path +
-                           " as a layer of boundaries (not a format the boundary library knows)" +
-                           lastGdalMessage());
+    throw InterchangeError(
+        "cannot read " + request.path +
+        " as a layer of boundaries (not a format the boundary library knows)" +
+        lastGdalMessage());
   }
   OGRLayer* layer = chooseLayer(*ds, request);
   BoundaryLayer out;
@@ -186,8 +193,8 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
         names += std::string(i ? ", " : "") + defn->GetFieldDefn(i)->GetNameRef();
       }
       throw InterchangeError("layer " + out.layerName + " has no field \"" +
-                             request.orderField + "\" (its fields: " +
-                             (names.empty() ? "none" : names) + ")");
+                             request.orderField +
+                             "\" (its fields: " + (names.empty() ? "none" : names) + ")");
     }
   }
   std::vector<NumericField> fields;
@@ -242,7 +249,8 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
     }
     out.holesDropped += part->getNumInteriorRings();
     std::unique_ptr<OGRLinearRing> ring(part->getExteriorRing()->clone());
-    if (placement.transform && ring->transform(placement.transform.get()) != OGRERR_NONE) {
+    if (placement.transform &&
+        ring->transform(placement.transform.get()) != OGRERR_NONE) {
       throw InterchangeError("feature " + std::to_string(out.features) +
                              " cannot be projected" + lastGdalMessage());
     }
@@ -277,9 +285,10 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
   }
   if (orderIndex >= 0) {
     const bool byNumber = numeric(defn->GetFieldDefn(orderIndex)->GetType());
-    std::stable_sort(regions.begin(), regions.end(), [&](const Region& a, const Region& b) {
-      return byNumber ? a.orderNumber < b.orderNumber : a.orderText < b.orderText;
-    });
+    std::stable_sort(
+        regions.begin(), regions.end(), [&](const Region& a, const Region& b) {
+          return byNumber ? a.orderNumber < b.orderNumber : a.orderText < b.orderText;
+        });
   }
 
   // A value beyond the program's single-precision reals leaves its field

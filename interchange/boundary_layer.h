@@ -24,18 +24,18 @@ struct BoundaryRequest {
 struct BoundaryLayer {
   std::string layerName;
   std::vector<SourceRing> rings;
-  std::vector<std::string> variableNames;  // CP437, at most 18 characters
-  std::vector<std::vector<double>> values; // values[variable][region]
-  float scaleFactor = 1;                   // scale length = grid length x factor
+  std::vector<std::string> variableNames;   // CP437, at most 18 characters
+  std::vector<std::vector<double>> values;  // values[variable][region]
+  float scaleFactor = 1;                    // scale length = grid length x factor
   std::string scaleUnit;
   std::string coordinates;  // how the coordinates were taken, for the summary
 
   int features = 0;
-  int withoutPolygon = 0;     // features left out: no polygon geometry
-  int multipartRegions = 0;   // regions of several parts: the largest is kept
+  int withoutPolygon = 0;    // features left out: no polygon geometry
+  int multipartRegions = 0;  // regions of several parts: the largest is kept
   int partsDropped = 0;
   int holesDropped = 0;
-  int emptyValues = 0;        // unset field values, taken as 0
+  int emptyValues = 0;                     // unset field values, taken as 0
   std::vector<std::string> fieldsLeftOut;  // numeric fields beyond the table
   std::vector<std::string> namesCut;       // field names cut to 18 characters
 };

@@ -27,11 +27,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
           line.values[a] = v;
           continue;
         }
-        if (v.size() < 3 || v[1] != '=' || !std::isalpha(static_cast<unsigned char>(v[0]))) {
+        if (v.size() < 3 || v[1] != '=' ||
+            !std::isalpha(static_cast<unsigned char>(v[0]))) {
           throw InterchangeError("--drive wants L=DIR, not \"" + v + "\"");
         }
         line.drives.emplace_back(
-            static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))), v.substr(2));
+            static_cast<char>(std::toupper(static_cast<unsigned char>(v[0]))),
+            v.substr(2));
       } else if (flagOptions.count(a)) {
         line.flags.insert(a);
       } else {
@@ -110,11 +112,13 @@ void writeFileSet(const FileStore& files,
   for (const auto& item : set) {
     std::error_code ec;
     try {
-      if (files.exists(item.first) && std::filesystem::is_directory(files.find(item.first), ec)) {
+      if (files.exists(item.first) &&
+          std::filesystem::is_directory(files.find(item.first), ec)) {
         throw InterchangeError(item.first + " is a directory; no file was written");
       }
     } catch (const NumberedError& e) {
-      throw InterchangeError(fileErrorText(item.first, e.number) + "; no file was written");
+      throw InterchangeError(fileErrorText(item.first, e.number) +
+                             "; no file was written");
     }
   }
   std::vector<std::string> written, keptOld, placed;

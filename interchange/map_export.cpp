@@ -56,7 +56,8 @@ std::vector<char> existingKinds(Session& s, const std::string& kind) {
   std::vector<char> found;
   for (const auto& entry : s.machine.files.list(dataFileName(s, kind + "?")).entries) {
     if (!entry.directory && !entry.name.empty()) {
-      found.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(entry.name.back()))));
+      found.push_back(
+          static_cast<char>(std::toupper(static_cast<unsigned char>(entry.name.back()))));
     }
   }
   std::sort(found.begin(), found.end());
@@ -75,10 +76,9 @@ MapFiles readMap(Session& s) {
     if (dataFileExists(s, current)) {
       map.variables = readVariableFile(s);
       if (map.variables->regionCount != map.regions.count()) {
-        throw InterchangeError(current + " holds values for " +
-                               std::to_string(map.variables->regionCount) +
-                               " regions, but the map has " +
-                               std::to_string(map.regions.count()));
+        throw InterchangeError(
+            current + " holds values for " + std::to_string(map.variables->regionCount) +
+            " regions, but the map has " + std::to_string(map.regions.count()));
       }
     }
     for (char c : existingKinds(s, "PT")) {
@@ -125,8 +125,7 @@ struct Output {
 
 class LayerWriter {
  public:
-  LayerWriter(const fs::path& file, bool geojson)
-      : file_(file), geojson_(geojson) {
+  LayerWriter(const fs::path& file, bool geojson) : file_(file), geojson_(geojson) {
     driver_ = GetGDALDriverManager()->GetDriverByName(geojson ? "GeoJSON" : "GPKG");
     if (driver_ == nullptr) {
       throw InterchangeError(std::string("the boundary library has no ") +
@@ -137,19 +136,21 @@ class LayerWriter {
   // The files this export writes, for the check against existing ones.
   fs::path fileFor(const std::string& layer) const {
     if (!geojson_ || layer == "regions") return file_;
-    return file_.parent_path() / (file_.stem().string() + "_" + layer + file_.extension().string());
+    return file_.parent_path() /
+           (file_.stem().string() + "_" + layer + file_.extension().string());
   }
 
   OGRLayer* create(const std::string& name, OGRwkbGeometryType type) {
     Output* out = nullptr;
     if (geojson_ || outputs_.empty()) {
       const fs::path final = fileFor(name);
-      outputs_.push_back({final, final.parent_path() / (".kora-" + final.filename().string()), {}});
+      outputs_.push_back(
+          {final, final.parent_path() / (".kora-" + final.filename().string()), {}});
       out = &outputs_.back();
       std::error_code ec;
       fs::remove(out->temporary, ec);
-      out->dataset.reset(driver_->Create(out->temporary.string().c_str(), 0, 0, 0, GDT_Unknown,
-                                         nullptr));
+      out->dataset.reset(driver_->Create(out->temporary.string().c_str(), 0, 0, 0,
+                                         GDT_Unknown, nullptr));
       if (!out->dataset) {
         throw InterchangeError("cannot write " + final.string() + lastGdalMessage());
       }
@@ -160,11 +161,11 @@ class LayerWriter {
     // layer without a system would count as longitude and latitude.
     OGRSpatialReference grid;
     grid.SetLocalCS("KORA map grid");
-    OGRLayer* layer =
-        out->dataset->CreateLayer(name.c_str(), geojson_ ? nullptr : &grid, type, nullptr);
+    OGRLayer* layer = out->dataset->CreateLayer(name.c_str(), geojson_ ? nullptr : &grid,
+                                                type, nullptr);
     if (layer == nullptr) {
-      throw InterchangeError("cannot make the layer " + name + " in " + out->final.string() +
-                             lastGdalMessage());
+      throw InterchangeError("cannot make the layer " + name + " in " +
+                             out->final.string() + lastGdalMessage());
     }
     return layer;
   }
@@ -225,13 +226,17 @@ std::vector<std::string> distinctNames(const std::vector<std::string>& names) {
     std::string name = cp437ToUtf8(n);
     if (name.empty()) name = "variable";
     std::string tried = name;
-    for (int k = 2; std::find_if(out.begin(), out.end(), [&](const std::string& o) {
-                      return std::equal(o.begin(), o.end(), tried.begin(), tried.end(),
-                                        [](char a, char b) {
-                                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                                 std::tolower(static_cast<unsigned char>(b));
-                                        });
-                    }) != out.end() || tried == "region";
+    for (int k = 2;
+         std::find_if(out.begin(), out.end(),
+                      [&](const std::string& o) {
+                        return std::equal(
+                            o.begin(), o.end(), tried.begin(), tried.end(),
+                            [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                            });
+                      }) != out.end() ||
+         tried == "region";
          ++k) {
       tried = name + "_" + std::to_string(k);
     }
@@ -277,9 +282,11 @@ void writePoints(LayerWriter& w, const std::string& name, const std::string& fie
   }
 }
 
-void writeNetwork(LayerWriter& w, const std::string& prefix, const MapFiles::Network& net) {
+void writeNetwork(LayerWriter& w, const std::string& prefix,
+                  const MapFiles::Network& net) {
   std::vector<std::pair<int, OGRPoint>> nodes;
-  for (const NetworkNode& n : net.file.nodes) nodes.emplace_back(n.number, OGRPoint(n.x, n.y));
+  for (const NetworkNode& n : net.file.nodes)
+    nodes.emplace_back(n.number, OGRPoint(n.x, n.y));
   writePoints(w, std::string("nodes_") + net.id, "node", nodes);
   const NodeTables at = placeNodes(net.file);
   for (const auto& [d, links] : net.linkages) {
@@ -293,7 +300,8 @@ void writeNetwork(LayerWriter& w, const std::string& prefix, const MapFiles::Net
         if (node < 1 || node > net.file.highestNode) {
           throw InterchangeError(prefix + ".L" + net.id + d + ": link " +
                                  std::to_string(link.number) + " names node " +
-                                 std::to_string(node) + ", not in " + prefix + ".NW" + net.id);
+                                 std::to_string(node) + ", not in " + prefix + ".NW" +
+                                 net.id);
         }
       }
       FeaturePtr f(OGRFeature::CreateFeature(layer->GetLayerDefn()));
@@ -334,13 +342,14 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out) {
     checkStem(stem);
     const std::string extension = lower(file.extension().string());
     if (extension != ".gpkg" && extension != ".geojson") {
-      throw InterchangeError(file.string() +
-                             ": the file must end in .gpkg (GeoPackage) or .geojson (GeoJSON)");
+      throw InterchangeError(
+          file.string() +
+          ": the file must end in .gpkg (GeoPackage) or .geojson (GeoJSON)");
     }
     std::error_code ec;
     if (!file.parent_path().empty() && !fs::is_directory(file.parent_path(), ec)) {
-      throw InterchangeError(file.string() + ": the directory " + file.parent_path().string() +
-                             " does not exist");
+      throw InterchangeError(file.string() + ": the directory " +
+                             file.parent_path().string() + " does not exist");
     }
 
     Machine machine;
@@ -375,20 +384,23 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out) {
     writeRegions(writer, map);
     for (const auto& [c, set] : map.points) {
       std::vector<std::pair<int, OGRPoint>> points;
-      for (int i = 1; i <= set.count(); ++i) points.emplace_back(i, OGRPoint(set.X(i), set.Y(i)));
-      writePoints(writer, c == 'C' ? std::string("centroids") : std::string("points_") + c,
+      for (int i = 1; i <= set.count(); ++i)
+        points.emplace_back(i, OGRPoint(set.X(i), set.Y(i)));
+      writePoints(writer,
+                  c == 'C' ? std::string("centroids") : std::string("points_") + c,
                   "point", points);
     }
     for (const auto& net : map.networks) writeNetwork(writer, stem, net);
     writer.finish();
 
-    out.say("Wrote " + file.string() + ": regions (" + std::to_string(map.regions.count()) +
-            " regions, " +
+    out.say("Wrote " + file.string() + ": regions (" +
+            std::to_string(map.regions.count()) + " regions, " +
             std::to_string(map.variables ? map.variables->variableCount() : 0) +
             " variables)");
     for (std::size_t k = 1; k < layers.size(); ++k) {
-      out.say("  and " + layers[k] +
-              (extension == ".geojson" ? " in " + writer.fileFor(layers[k]).string() : ""));
+      out.say(
+          "  and " + layers[k] +
+          (extension == ".geojson" ? " in " + writer.fileFor(layers[k]).string() : ""));
     }
     return 0;
   } catch (const InterchangeError& e) {

@@ -133,18 +133,19 @@ std::string joined(const std::vector<std::string>& names) {
   return s;
 }
 
-void summarise(const CommandOutput& out, const std::string& stem, const BoundaryLayer& layer,
-               const BuiltMap& map) {
+void summarise(const CommandOutput& out, const std::string& stem,
+               const BoundaryLayer& layer, const BuiltMap& map) {
   out.say("Map " + stem + ": " + std::to_string(map.regions.size()) + " regions, " +
-          std::to_string(map.pointCount()) + " points (" + std::to_string(map.perimeterCount) +
-          " on the outer perimeter)");
+          std::to_string(map.pointCount()) + " points (" +
+          std::to_string(map.perimeterCount) + " on the outer perimeter)");
   out.say("  coordinates: " + layer.coordinates);
   if (map.verticesRemoved == 0) {
     out.say("  simplification: none needed (" + std::to_string(map.pointsBefore) +
             " distinct corners)");
   } else {
-    out.say("  simplification: " + std::to_string(map.pointsBefore) + " distinct corners down to " +
-            std::to_string(map.pointCount()) + "; the largest change of a region's area is " +
+    out.say("  simplification: " + std::to_string(map.pointsBefore) +
+            " distinct corners down to " + std::to_string(map.pointCount()) +
+            "; the largest change of a region's area is " +
             percent(map.largestAreaChange) + " (region " +
             std::to_string(map.largestAreaChangeRegion) + ")");
   }
@@ -153,9 +154,11 @@ void summarise(const CommandOutput& out, const std::string& stem, const Boundary
             " separate pieces (islands or gaps); the one enclosing the most area is the "
             "perimeter");
   }
-  out.say("  variables: " + std::to_string(layer.variableNames.size()) + " numeric fields" +
-          (layer.emptyValues ? ", " + std::to_string(layer.emptyValues) + " empty values taken as 0"
-                             : std::string()));
+  out.say("  variables: " + std::to_string(layer.variableNames.size()) +
+          " numeric fields" +
+          (layer.emptyValues
+               ? ", " + std::to_string(layer.emptyValues) + " empty values taken as 0"
+               : std::string()));
   if (!layer.namesCut.empty()) {
     out.say("  names cut to 18 characters: " + joined(layer.namesCut));
   }
@@ -183,7 +186,8 @@ void summarise(const CommandOutput& out, const std::string& stem, const Boundary
 int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
   try {
     const CommandLine line =
-        parseCommandLine(args, {"--layer", "--order", "--points", "--unit"}, {"--plane", "--force", "--help"});
+        parseCommandLine(args, {"--layer", "--order", "--points", "--unit"},
+                         {"--plane", "--force", "--help"});
     if (line.has("--help")) {
       out.say(importUsage());
       return 0;
@@ -215,8 +219,8 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
         throw InterchangeError(fileErrorText(name, e.number));
       }
       if (exists && !line.has("--force")) {
-        throw InterchangeError(name + " already exists; give --force to replace the map " +
-                               stem);
+        throw InterchangeError(
+            name + " already exists; give --force to replace the map " + stem);
       }
     }
 
@@ -229,13 +233,14 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
                              std::to_string(layer.rings.size()) +
                              " regions, more than a map can number");
     }
-    out.say("Joining shared boundaries and fitting the map into " + std::to_string(target) +
-            " points . . .");
+    out.say("Joining shared boundaries and fitting the map into " +
+            std::to_string(target) + " points . . .");
     BuiltMap map;
     try {
       map = buildMap(layer.rings, target);
     } catch (const MapBuildError& e) {
-      throw InterchangeError("layer " + layer.layerName + " cannot become a map: " + e.what());
+      throw InterchangeError("layer " + layer.layerName +
+                             " cannot become a map: " + e.what());
     }
     out.say("Writing " + stem + " . . .");
     const std::vector<std::pair<std::string, std::string>> set = {

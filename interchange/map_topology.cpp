@@ -87,7 +87,8 @@ class CornerGrid {
     ny_ = static_cast<int>((maxY - minY_) / cell_) + 1;
     cells_.resize(at(nx_) * at(ny_));
     for (std::size_t i = 0; i < corners.size(); ++i) {
-      cells_[at(cellOf(corners[i].x, minX_, nx_)) * at(ny_) + at(cellOf(corners[i].y, minY_, ny_))]
+      cells_[at(cellOf(corners[i].x, minX_, nx_)) * at(ny_) +
+             at(cellOf(corners[i].y, minY_, ny_))]
           .push_back(static_cast<int>(i));
     }
   }
@@ -110,7 +111,8 @@ class CornerGrid {
           if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) {
             continue;
           }
-          const double d1 = cross(pa, pb, p), d2 = cross(pb, pc, p), d3 = cross(pc, pa, p);
+          const double d1 = cross(pa, pb, p), d2 = cross(pb, pc, p),
+                       d3 = cross(pc, pa, p);
           const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
           const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
           if (!(negative && positive)) {
@@ -326,8 +328,8 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
     auto push = [&](int v) {
       if (arcOf[at(v)] < 0) return;
-      const double area =
-          std::abs(cross(corners[at(prev[at(v)])], corners[at(v)], corners[at(next[at(v)])]));
+      const double area = std::abs(
+          cross(corners[at(prev[at(v)])], corners[at(v)], corners[at(next[at(v)])]));
       queue.emplace(area, v, ++stamp[at(v)]);
     };
     auto removable = [&](int v) {
@@ -372,7 +374,8 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
       push(q);
     }
     if (aliveCount > targetPoints) {
-      throw MapBuildError("even simplified as far as its " + std::to_string(rings.size()) +
+      throw MapBuildError("even simplified as far as its " +
+                          std::to_string(rings.size()) +
                           " regions allow, the map needs " + std::to_string(aliveCount) +
                           " points, more than the " + std::to_string(targetPoints) +
                           " it may hold (too many regions, or regions too intricate, for"

@@ -13,7 +13,8 @@
 namespace kora::test {
 namespace {
 
-const std::string Columbus = std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
+const std::string Columbus =
+    std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
 
 // The layer's own polygons: the plane area of each ring, and its area
 // centroid's latitude, in the layer's order.
@@ -49,7 +50,8 @@ double ellipsoidArea(const LayerPolygon& p) {
 }
 
 std::vector<std::string> args(const TempDir& dir, std::vector<std::string> more) {
-  std::vector<std::string> a{Columbus, "A:COLUMBUS", "--drive", "A=" + dir.path().string()};
+  std::vector<std::string> a{Columbus, "A:COLUMBUS", "--drive",
+                             "A=" + dir.path().string()};
   a.insert(a.end(), more.begin(), more.end());
   return a;
 }
@@ -62,12 +64,14 @@ TEST(Columbus, AreasAsOption125MeasuresThemMatchTheLayer) {
   for (bool plane : {true, false}) {
     SCOPED_TRACE(plane ? "plane" : "projected");
     TempDir dir;
-    const CommandRun run = runCommand(true, args(dir, plane ? std::vector<std::string>{"--plane"}
-                                                            : std::vector<std::string>{}));
+    const CommandRun run =
+        runCommand(true, args(dir, plane ? std::vector<std::string>{"--plane"}
+                                         : std::vector<std::string>{}));
     ASSERT_EQ(run.status, 0) << run.complaint;
     const ImportedMap map(dir, "COLUMBUS");
     ASSERT_EQ(map.regions.count(), 49);
-    EXPECT_NE(run.said.find("simplification: none needed"), std::string::npos) << run.said;
+    EXPECT_NE(run.said.find("simplification: none needed"), std::string::npos)
+        << run.said;
     const double f = map.coordinates.scaleFactor;
     for (int r = 1; r <= 49; ++r) {
       const LayerPolygon& p = layer[static_cast<std::size_t>(r - 1)];
@@ -85,7 +89,9 @@ TEST(Columbus, Option125ShowsEveryRegionsAreaWithinOnePercent) {
   const std::vector<LayerPolygon> layer = layerPolygons();
   ASSERT_EQ(layer.size(), 49u);
   Harness h;
-  ASSERT_EQ(runCommand(true, {Columbus, "A:MAP", "--drive", "A=" + h.dir().string()}).status, 0);
+  ASSERT_EQ(
+      runCommand(true, {Columbus, "A:MAP", "--drive", "A=" + h.dir().string()}).status,
+      0);
   h.startAtMainMenu();
   h.keys("1");  // geobase
   h.keys("2");  // coordinates and regions
@@ -144,7 +150,8 @@ TEST(Columbus, RegressionOfCrimeOnIncomeAndHousingValueGivesThePublishedFit) {
   // t -4.78049619), HOVAL -0.27393148 (se 0.10319868, t -2.65440864),
   // R-squared 0.55240404, adjusted 0.53294335, F 28.3856292, residual
   // sum of squares 6014.89274; shown to five digits.
-  EXPECT_EQ(resultRow(h, "  Regression Constant"), "  Regression Constant (A) =686.19E-01");
+  EXPECT_EQ(resultRow(h, "  Regression Constant"),
+            "  Regression Constant (A) =686.19E-01");
   EXPECT_EQ(resultRow(h, "INC").substr(44), "-15.97E-01  334.13E-03  -47.80E-01");
   EXPECT_EQ(resultRow(h, "HOVAL").substr(44), "-27.39E-02  103.20E-03  -26.54E-01");
   EXPECT_EQ(resultRow(h, "  R-Square").substr(11, 10), "552.40E-03");

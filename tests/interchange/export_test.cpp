@@ -9,7 +9,8 @@
 namespace kora::test {
 namespace {
 
-const std::string Columbus = std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
+const std::string Columbus =
+    std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
 
 struct FeatureDeleterForTest {
   void operator()(OGRFeature* f) const { OGRFeature::DestroyFeature(f); }
@@ -73,9 +74,11 @@ TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
       all.addGeometry(polygon);
       EXPECT_EQ(feature->GetFieldAsInteger(0), r);
       for (int v = 1; v <= 20; ++v) {
-        EXPECT_EQ(static_cast<float>(feature->GetFieldAsDouble(v)), map.variables.value(v, r));
+        EXPECT_EQ(static_cast<float>(feature->GetFieldAsDouble(v)),
+                  map.variables.value(v, r));
       }
-      const OGRLinearRing* ring = feature->GetGeometryRef()->toPolygon()->getExteriorRing();
+      const OGRLinearRing* ring =
+          feature->GetGeometryRef()->toPolygon()->getExteriorRing();
       const std::vector<float> xs = map.xs(r), ys = map.ys(r);
       ASSERT_EQ(ring->getNumPoints(), static_cast<int>(xs.size()) + 1);  // closed
       for (std::size_t k = 0; k < xs.size(); ++k) {
@@ -123,9 +126,9 @@ TEST(Export, PointsCentroidsAndNetworksBecomeLayersOfTheirOwn) {
     std::string layer;
     int features;
   };
-  for (const Expected& e : {Expected{"regions", 2}, Expected{"points_1", 3},
-                            Expected{"centroids", 2}, Expected{"nodes_1", 3},
-                            Expected{"links_1A", 2}}) {
+  for (const Expected& e :
+       {Expected{"regions", 2}, Expected{"points_1", 3}, Expected{"centroids", 2},
+        Expected{"nodes_1", 3}, Expected{"links_1A", 2}}) {
     OGRLayer* layer = out.layer(e.layer);
     ASSERT_NE(layer, nullptr) << e.layer;
     EXPECT_EQ(layer->GetFeatureCount(), e.features) << e.layer;
@@ -149,7 +152,8 @@ TEST(Export, PointsCentroidsAndNetworksBecomeLayersOfTheirOwn) {
   EXPECT_EQ(line->getY(1), 0);
 
   // GeoJSON holds one layer a file: the others go beside it.
-  const CommandRun json = runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.geojson"}));
+  const CommandRun json =
+      runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.geojson"}));
   ASSERT_EQ(json.status, 0) << json.complaint;
   for (const char* name : {"map.geojson", "map_points_1.geojson", "map_centroids.geojson",
                            "map_nodes_1.geojson", "map_links_1A.geojson"}) {
@@ -160,24 +164,36 @@ TEST(Export, PointsCentroidsAndNetworksBecomeLayersOfTheirOwn) {
 TEST(Export, BadMapsAndBadTargetsAreRefusedWithNoFileLeft) {
   struct Case {
     std::string name;
-    std::string file;                              // the exported file's name
+    std::string file;                                        // the exported file's name
     std::vector<std::pair<std::string, std::string>> edits;  // files replaced first
     std::string message;
   };
   const Case cases[] = {
       {"no map", "out.gpkg", {{"MAP.COO", ""}}, "MAP.COO: not found"},
-      {"short region file", "out.gpkg", {{"MAP.REG", " 2 4\r\n 1\r\n 4\r\n 1\r\n"}},
+      {"short region file",
+       "out.gpkg",
+       {{"MAP.REG", " 2 4\r\n 1\r\n 4\r\n 1\r\n"}},
        "A:MAP.REG: File has insufficient data. (error 62)"},
-      {"region naming a point beyond the map", "out.geojson",
-       {{"MAP.REG", " 1 3\r\n 1\r\n 3\r\n 1\r\n 2\r\n 57\r\n"}}, "names point 57"},
-      {"variables of another map", "out.gpkg", {{"MAP.VAR", " 1 , 3 \r\n\"A\"\r\n1\r2\r3"}},
+      {"region naming a point beyond the map",
+       "out.geojson",
+       {{"MAP.REG", " 1 3\r\n 1\r\n 3\r\n 1\r\n 2\r\n 57\r\n"}},
+       "names point 57"},
+      {"variables of another map",
+       "out.gpkg",
+       {{"MAP.VAR", " 1 , 3 \r\n\"A\"\r\n1\r2\r3"}},
        "MAP.VAR holds values for 3 regions, but the map has 2"},
-      {"short points file", "out.gpkg", {{"MAP.PT1", " 3\r\n 1 0 0\r\n"}},
+      {"short points file",
+       "out.gpkg",
+       {{"MAP.PT1", " 3\r\n 1 0 0\r\n"}},
        "A:MAP.PT1: File has insufficient data."},
-      {"link to a node the network lacks", "out.gpkg", {{"MAP.L1A", " 1\r\n 1 1 9 2\r\n"}},
+      {"link to a node the network lacks",
+       "out.gpkg",
+       {{"MAP.L1A", " 1\r\n 1 1 9 2\r\n"}},
        "link 1 names node 9, not in A:MAP.NW1"},
       {"unknown format", "out.kml", {}, "must end in .gpkg (GeoPackage) or .geojson"},
-      {"existing file", "squares.shp.gpkg", {{"squares.shp.gpkg", "keep"}},
+      {"existing file",
+       "squares.shp.gpkg",
+       {{"squares.shp.gpkg", "keep"}},
        "squares.shp.gpkg already exists; give --force"},
   };
   for (const Case& c : cases) {

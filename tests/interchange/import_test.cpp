@@ -31,9 +31,9 @@ TEST(Import, TwoSquaresSharingAnEdgeMakeACompleteMap) {
                                    {TwoSquares[1], {{"POP", 80}, {"RATE", 2}}}});
   const CommandRun run = runCommand(true, importArgs(dir, dir / "squares.shp"));
   ASSERT_EQ(run.status, 0) << run.complaint;
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"MAP.COO", "MAP.DAT", "MAP.PNT", "MAP.REG",
-                                                   "MAP.VAR", "squares.dbf", "squares.shp",
-                                                   "squares.shx"}));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"MAP.COO", "MAP.DAT", "MAP.PNT",
+                                                   "MAP.REG", "MAP.VAR", "squares.dbf",
+                                                   "squares.shp", "squares.shx"}));
   EXPECT_NE(run.said.find("Map A:MAP: 2 regions, 6 points (6 on the outer perimeter)"),
             std::string::npos)
       << run.said;
@@ -77,7 +77,8 @@ TEST(Import, HolesAndSmallerPartsAreDroppedAndCounted) {
   const Case cases[] = {
       {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))", 100,
        "left out: 2 holes"},
-      {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 1,20 0)))",
+      {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
+       "1,20 0)))",
        16, "left out: 2 smaller parts of 1 regions of several parts"},
   };
   for (const Case& c : cases) {
@@ -108,7 +109,12 @@ TEST(Import, CoordinatesBecomeAPlaneInKilometresOrMiles) {
   };
   const Case cases[] = {
       {4326, "cells.geojson", {}, "km", 1, cellKm2},
-      {4326, "cells.geojson", {"--unit", "miles"}, "miles", 1, cellKm2 / (1.609344 * 1.609344)},
+      {4326,
+       "cells.geojson",
+       {"--unit", "miles"},
+       "miles",
+       1,
+       cellKm2 / (1.609344 * 1.609344)},
       {4326, "cells.geojson", {"--plane"}, "units", 1, 1},
       // A projected layer in metres keeps its coordinates; the scale says km.
       {32632, "cells.shp", {}, "km", 0.001, 1e-6},
@@ -137,15 +143,15 @@ TEST(Import, RegionsFollowTheOrderingFieldAndFieldsFitTheVariableTable) {
   std::vector<TestFeature> features;
   const double ranks[] = {3, 1, 2};
   for (int i = 0; i < 3; ++i) {
-    features.push_back({"POLYGON ((" + std::to_string(i) + " 0," + std::to_string(i + 1) + " 0," +
-                            std::to_string(i + 1) + " 1," + std::to_string(i) + " 1," +
-                            std::to_string(i) + " 0))",
+    features.push_back({"POLYGON ((" + std::to_string(i) + " 0," + std::to_string(i + 1) +
+                            " 0," + std::to_string(i + 1) + " 1," + std::to_string(i) +
+                            " 1," + std::to_string(i) + " 0))",
                         fields});
     features.back().fields[0].second = ranks[i];
   }
   writeLayer(dir / "strip.geojson", features, 4326);
-  const CommandRun run =
-      runCommand(true, importArgs(dir, dir / "strip.geojson", {"--order", "RANK", "--plane"}));
+  const CommandRun run = runCommand(
+      true, importArgs(dir, dir / "strip.geojson", {"--order", "RANK", "--plane"}));
   ASSERT_EQ(run.status, 0) << run.complaint;
   const ImportedMap map(dir, "MAP");
   ASSERT_EQ(map.variables.variableCount(), 48);
@@ -155,18 +161,21 @@ TEST(Import, RegionsFollowTheOrderingFieldAndFieldsFitTheVariableTable) {
   // Region 1 is the feature of rank 1, the middle square.
   const std::vector<float> xs = map.xs(1);
   EXPECT_FLOAT_EQ(*std::min_element(xs.begin(), xs.end()), 1.0f);
-  EXPECT_NE(run.said.find("names cut to 18 characters: A_FIELD_NAME_LONGER_THAN_EIGHTEEN"),
-            std::string::npos);
-  EXPECT_NE(run.said.find("2 numeric fields beyond the 48 variables or the program's reals "
-                          "(F49, F50)"),
-            std::string::npos)
+  EXPECT_NE(
+      run.said.find("names cut to 18 characters: A_FIELD_NAME_LONGER_THAN_EIGHTEEN"),
+      std::string::npos);
+  EXPECT_NE(
+      run.said.find("2 numeric fields beyond the 48 variables or the program's reals "
+                    "(F49, F50)"),
+      std::string::npos)
       << run.said;
 }
 
 TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
   struct Case {
     std::string name;
-    std::vector<std::string> args;  // after FILE STEM and the drive; FILE "good" or "points"
+    std::vector<std::string>
+        args;  // after FILE STEM and the drive; FILE "good" or "points"
     std::string file;
     std::string message;
   };
@@ -174,11 +183,19 @@ TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
       {"unreadable file", {}, "junk.geojson", "not a format the boundary library knows"},
       {"missing file", {}, "nothing.shp", "there is no such file"},
       {"layer without polygons", {}, "points.shp", "holds no polygons"},
-      {"missing ordering field", {"--order", "NOPE"}, "good.shp", "has no field \"NOPE\""},
+      {"missing ordering field",
+       {"--order", "NOPE"},
+       "good.shp",
+       "has no field \"NOPE\""},
       {"missing layer", {"--layer", "other"}, "good.shp", "has no layer \"other\""},
-      {"too many regions for the points", {"--points", "10"}, "grid.shp",
+      {"too many regions for the points",
+       {"--points", "10"},
+       "grid.shp",
        "cannot become a map: even simplified"},
-      {"points beyond the map's tables", {"--points", "1000"}, "good.shp", "--points wants"},
+      {"points beyond the map's tables",
+       {"--points", "1000"},
+       "good.shp",
+       "--points wants"},
       {"unknown unit", {"--unit", "furlongs"}, "good.shp", "--unit wants km or miles"},
       {"unknown option", {"--colour"}, "good.shp", "unknown option --colour"},
   };
@@ -192,8 +209,8 @@ TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
       for (int j = 0; j < 3; ++j) {
         const std::string x0 = std::to_string(i), x1 = std::to_string(i + 1);
         const std::string y0 = std::to_string(j), y1 = std::to_string(j + 1);
-        grid.push_back({"POLYGON ((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 + " " + y1 +
-                            "," + x0 + " " + y1 + "," + x0 + " " + y0 + "))",
+        grid.push_back({"POLYGON ((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 +
+                            " " + y1 + "," + x0 + " " + y1 + "," + x0 + " " + y0 + "))",
                         {}});
       }
     }
@@ -208,7 +225,8 @@ TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
   }
   // The words themselves.
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"only-one"}, std::vector<std::string>{"a.shp", "MAP.X"}}) {
+       {std::vector<std::string>{"only-one"},
+        std::vector<std::string>{"a.shp", "MAP.X"}}) {
     const CommandRun run = runCommand(true, args);
     EXPECT_EQ(run.status, 2) << run.said;
     EXPECT_FALSE(run.complaint.empty());
@@ -222,7 +240,8 @@ TEST(Import, AnExistingMapIsReplacedOnlyWithForceAndOnlyAsAWhole) {
   std::ofstream(dir / "MAP.COO") << "old";
   CommandRun run = runCommand(true, importArgs(dir, dir / "good.shp"));
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.complaint.find("A:MAP.COO already exists; give --force"), std::string::npos)
+  EXPECT_NE(run.complaint.find("A:MAP.COO already exists; give --force"),
+            std::string::npos)
       << run.complaint;
   EXPECT_EQ(dir.bytes("MAP.COO"), "old");
   EXPECT_FALSE(fs::exists(dir.path() / "MAP.REG"));

@@ -26,8 +26,9 @@ class TempDir {
  public:
   TempDir() {
     path_ = fs::temp_directory_path() /
-            ("kora-interchange-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("kora-interchange-" +
+             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -38,7 +39,8 @@ class TempDir {
   // The names in the directory, hidden ones too, in order.
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(path_))
+      out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -67,7 +69,9 @@ inline void writeLayer(const std::string& path, const std::vector<TestFeature>& 
                        int epsg = 0, OGRwkbGeometryType type = wkbUnknown) {
   GDALAllRegister();
   const std::string ext = fs::path(path).extension().string();
-  const char* driverName = ext == ".shp" ? "ESRI Shapefile" : ext == ".gpkg" ? "GPKG" : "GeoJSON";
+  const char* driverName = ext == ".shp"    ? "ESRI Shapefile"
+                           : ext == ".gpkg" ? "GPKG"
+                                            : "GeoJSON";
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName);
   ASSERT_NE(driver, nullptr);
   GDALDataset* ds = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
@@ -92,7 +96,8 @@ inline void writeLayer(const std::string& path, const std::vector<TestFeature>& 
     }
     OGRGeometry* g = nullptr;
     if (!f.wkt.empty()) {
-      ASSERT_EQ(OGRGeometryFactory::createFromWkt(f.wkt.c_str(), nullptr, &g), OGRERR_NONE)
+      ASSERT_EQ(OGRGeometryFactory::createFromWkt(f.wkt.c_str(), nullptr, &g),
+                OGRERR_NONE)
           << f.wkt;
       feature->SetGeometryDirectly(g);
     }
@@ -105,10 +110,12 @@ inline void writeLayer(const std::string& path, const std::vector<TestFeature>& 
 // Whether (px, py) lies strictly inside the polygon through x, y (the
 // even-odd rule).
 template <typename Real>
-bool insidePolygon(const std::vector<Real>& x, const std::vector<Real>& y, Real px, Real py) {
+bool insidePolygon(const std::vector<Real>& x, const std::vector<Real>& y, Real px,
+                   Real py) {
   bool in = false;
   for (std::size_t i = 0, j = x.size() - 1; i < x.size(); j = i++) {
-    if ((y[i] > py) != (y[j] > py) && px < x[i] + (py - y[i]) * (x[j] - x[i]) / (y[j] - y[i])) {
+    if ((y[i] > py) != (y[j] > py) &&
+        px < x[i] + (py - y[i]) * (x[j] - x[i]) / (y[j] - y[i])) {
       in = !in;
     }
   }
@@ -124,8 +131,9 @@ struct CommandRun {
 
 inline CommandRun runCommand(bool import, const std::vector<std::string>& args) {
   CommandRun run;
-  const CommandOutput out{[&](std::string_view t) { run.said += std::string(t) + "\n"; },
-                          [&](std::string_view t) { run.complaint += std::string(t) + "\n"; }};
+  const CommandOutput out{
+      [&](std::string_view t) { run.said += std::string(t) + "\n"; },
+      [&](std::string_view t) { run.complaint += std::string(t) + "\n"; }};
   run.status = import ? runImport(args, out) : runExport(args, out);
   return run;
 }

@@ -52,7 +52,8 @@ bool properlyCross(const Segment& s, const Segment& t) {
   const double d2 = orient(s.ax, s.ay, s.bx, s.by, t.bx, t.by);
   const double d3 = orient(t.ax, t.ay, t.bx, t.by, s.ax, s.ay);
   const double d4 = orient(t.ax, t.ay, t.bx, t.by, s.bx, s.by);
-  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) &&
+         ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
 
 // No two edges of the map's regions cross each other.
@@ -73,7 +74,8 @@ void expectNoCrossings(const BuiltMap& m) {
 }
 
 TEST(MapTopology, TwoSquaresShareTheirEdgeAndTheOutlineComesFirst) {
-  const BuiltMap m = buildMap({square(0, 0, 1), ring({{2, 1}, {1, 1}, {1, 0}, {2, 0}})}, 999);
+  const BuiltMap m =
+      buildMap({square(0, 0, 1), ring({{2, 1}, {1, 1}, {1, 0}, {2, 0}})}, 999);
   EXPECT_EQ(m.pointCount(), 6);
   EXPECT_EQ(m.perimeterCount, 6);  // every corner lies on the outline
   EXPECT_EQ(m.outlinePieces, 1);
@@ -94,15 +96,16 @@ TEST(MapTopology, TwoSquaresShareTheirEdgeAndTheOutlineComesFirst) {
     length += std::hypot(m.x[j] - m.x[k], m.y[j] - m.y[k]);
   }
   EXPECT_DOUBLE_EQ(length, 6.0);
-  EXPECT_DOUBLE_EQ(std::abs(twiceSignedArea(xsOf(m, {1, 2, 3, 4, 5, 6}), ysOf(m, {1, 2, 3, 4, 5, 6}))),
-                   4.0);
+  EXPECT_DOUBLE_EQ(
+      std::abs(twiceSignedArea(xsOf(m, {1, 2, 3, 4, 5, 6}), ysOf(m, {1, 2, 3, 4, 5, 6}))),
+      4.0);
   EXPECT_EQ(m.verticesRemoved, 0);
 }
 
 TEST(MapTopology, InteriorPointsFollowThePerimeter) {
   // Four squares round a centre corner (1, 1): it is no outline point.
-  const BuiltMap m = buildMap(
-      {square(0, 0, 1), square(1, 0, 1), square(1, 1, 1), square(0, 1, 1)}, 999);
+  const BuiltMap m =
+      buildMap({square(0, 0, 1), square(1, 0, 1), square(1, 1, 1), square(0, 1, 1)}, 999);
   EXPECT_EQ(m.pointCount(), 9);
   EXPECT_EQ(m.perimeterCount, 8);
   EXPECT_EQ(m.x[8], 1.0f);
@@ -118,7 +121,8 @@ std::vector<SourceRing> zigzagPair(int steps) {
   SourceRing left, right;
   std::vector<std::pair<double, double>> border;  // from (5, 0) up to (5, 10)
   for (int k = 0; k <= steps; ++k) {
-    border.emplace_back(5 + (k % 2 ? 0.3 : 0) + (k % 3 == 0 ? -0.2 : 0), 10.0 * k / steps);
+    border.emplace_back(5 + (k % 2 ? 0.3 : 0) + (k % 3 == 0 ? -0.2 : 0),
+                        10.0 * k / steps);
   }
   border.front().first = 5;
   border.back().first = 5;
@@ -157,8 +161,9 @@ TEST(MapTopology, SharedBoundaryIsSimplifiedOnceForBothRegions) {
     for (const auto& region : m.regions) EXPECT_GE(region.size(), 3u);
     expectNoCrossings(m);
     // The two areas still add up to the whole 10 x 10 map.
-    const double total = std::abs(twiceSignedArea(xsOf(m, m.regions[0]), ysOf(m, m.regions[0]))) +
-                         std::abs(twiceSignedArea(xsOf(m, m.regions[1]), ysOf(m, m.regions[1])));
+    const double total =
+        std::abs(twiceSignedArea(xsOf(m, m.regions[0]), ysOf(m, m.regions[0]))) +
+        std::abs(twiceSignedArea(xsOf(m, m.regions[1]), ysOf(m, m.regions[1])));
     EXPECT_NEAR(total / 2, 100.0, 1e-4);
     EXPECT_GT(m.largestAreaChange, 0);
     EXPECT_LT(m.largestAreaChange, 0.05);
@@ -191,16 +196,18 @@ TEST(MapTopology, LayersThatCannotBecomeAMapSayWhy) {
     buildMap(grid, 100);
     FAIL() << "built";
   } catch (const MapBuildError& e) {
-    EXPECT_NE(std::string(e.what()).find("needs 252 points, more than the 100"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("needs 252 points, more than the 100"),
+              std::string::npos)
         << e.what();
   }
-  EXPECT_THROW(buildMap({square(0, 0, 1), ring({{0, 0}, {1, 1}, {0, 0}})}, 999), MapBuildError);
+  EXPECT_THROW(buildMap({square(0, 0, 1), ring({{0, 0}, {1, 1}, {0, 0}})}, 999),
+               MapBuildError);
 }
 
 TEST(MapTopology, CornersCloserThanTheMapsPrecisionAreOne) {
   // 1 + 1e-9 and 1 are the same single-precision value.
-  const BuiltMap m =
-      buildMap({square(0, 0, 1), ring({{1 + 1e-9, 0}, {2, 0}, {2, 1}, {1, 1 - 1e-9}})}, 999);
+  const BuiltMap m = buildMap(
+      {square(0, 0, 1), ring({{1 + 1e-9, 0}, {2, 0}, {2, 1}, {1, 1 - 1e-9}})}, 999);
   EXPECT_EQ(m.pointCount(), 6);
 }
 

@@ -2,9 +2,9 @@
 // input file into the very coordinate file the import wrote, and the
 // program ends its run with the status the command line promises.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
-#include <sys/wait.h>
 
 #include "tests/harness/harness.h"
 #include "tests/interchange/interchange_fixtures.h"
@@ -12,7 +12,8 @@
 namespace kora::test {
 namespace {
 
-const std::string Columbus = std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
+const std::string Columbus =
+    std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
 
 TEST(ImportedMap, OptionOneOneMakesTheSameCoordinateFileFromTheTypedInput) {
   Harness h;
