@@ -136,7 +136,7 @@ Placement place(OGRLayer& layer, const BoundaryRequest& request) {
                   lat < 0 ? "S" : "N", std::abs(lon), lon < 0 ? "W" : "E");
     p.description =
         "longitude and latitude, projected to an equal-area plane centred at " +
-        std::string(where) + ", in " + p.scaleUnit;
+        std::string(where) + ", in " + p.scaleUnit + " (--plane takes them as they are)";
     return p;
   }
   const char* name = nullptr;

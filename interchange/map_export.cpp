@@ -363,13 +363,20 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out) {
     QuietGdal quiet;
     LayerWriter writer(file, extension == ".geojson");
     std::vector<std::string> layers{"regions"};
+    std::vector<std::string> contents{
+        std::to_string(map.regions.count()) + " regions, " +
+        std::to_string(map.variables ? map.variables->variableCount() : 0) +
+        " variables"};
     for (const auto& [c, set] : map.points) {
       layers.push_back(c == 'C' ? std::string("centroids") : std::string("points_") + c);
+      contents.push_back(std::to_string(set.count()) + " points");
     }
     for (const auto& net : map.networks) {
       layers.push_back(std::string("nodes_") + net.id);
+      contents.push_back(std::to_string(net.file.recordCount()) + " nodes");
       for (const auto& linkage : net.linkages) {
         layers.push_back(std::string("links_") + net.id + linkage.first);
+        contents.push_back(std::to_string(linkage.second.size()) + " links");
       }
     }
     if (!line.has("--force")) {
@@ -393,14 +400,11 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out) {
     for (const auto& net : map.networks) writeNetwork(writer, stem, net);
     writer.finish();
 
-    out.say("Wrote " + file.string() + ": regions (" +
-            std::to_string(map.regions.count()) + " regions, " +
-            std::to_string(map.variables ? map.variables->variableCount() : 0) +
-            " variables)");
-    for (std::size_t k = 1; k < layers.size(); ++k) {
-      out.say(
-          "  and " + layers[k] +
-          (extension == ".geojson" ? " in " + writer.fileFor(layers[k]).string() : ""));
+    out.say("Wrote " + file.string() + ":");
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+      const std::string where = writer.fileFor(layers[k]).string();
+      out.say("  " + layers[k] + ": " + contents[k] +
+              (where != file.string() ? " in " + where : ""));
     }
     return 0;
   } catch (const InterchangeError& e) {

@@ -120,6 +120,7 @@ TEST(Export, PointsCentroidsAndNetworksBecomeLayersOfTheirOwn) {
   makeMapWithPointsAndNetwork(dir);
   const CommandRun run = runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.gpkg"}));
   ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_NE(run.said.find("  links_1A: 2 links\n"), std::string::npos) << run.said;
   Dataset out(dir / "map.gpkg");
   ASSERT_NE(out.ds, nullptr);
   struct Expected {
