@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -93,6 +94,19 @@ class CornerGrid {
     }
   }
 
+  // Calls f(id) for every alive corner in the cells the box touches (some
+  // may lie outside the box itself).
+  template <typename F>
+  void forEachNear(double x0, double y0, double x1, double y1, F f) const {
+    for (int i = cellOf(x0, minX_, nx_); i <= cellOf(x1, minX_, nx_); ++i) {
+      for (int j = cellOf(y0, minY_, ny_); j <= cellOf(y1, minY_, ny_); ++j) {
+        for (int id : cells_[at(i) * at(ny_) + at(j)]) {
+          if (alive_[at(id)]) f(id);
+        }
+      }
+    }
+  }
+
   // Whether an alive corner other than a, b and c lies in the closed
   // triangle a, b, c.
   bool anyInside(int a, int b, int c) const {
@@ -101,27 +115,17 @@ class CornerGrid {
     const Corner& pc = corners_[at(c)];
     const double x0 = std::min({pa.x, pb.x, pc.x}), x1 = std::max({pa.x, pb.x, pc.x});
     const double y0 = std::min({pa.y, pb.y, pc.y}), y1 = std::max({pa.y, pb.y, pc.y});
-    for (int i = cellOf(x0, minX_, nx_); i <= cellOf(x1, minX_, nx_); ++i) {
-      for (int j = cellOf(y0, minY_, ny_); j <= cellOf(y1, minY_, ny_); ++j) {
-        for (int id : cells_[at(i) * at(ny_) + at(j)]) {
-          if (id == a || id == b || id == c || !alive_[at(id)]) {
-            continue;
-          }
-          const Corner& p = corners_[at(id)];
-          if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) {
-            continue;
-          }
-          const double d1 = cross(pa, pb, p), d2 = cross(pb, pc, p),
-                       d3 = cross(pc, pa, p);
-          const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
-          const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
-          if (!(negative && positive)) {
-            return true;
-          }
-        }
-      }
-    }
-    return false;
+    bool found = false;
+    forEachNear(x0, y0, x1, y1, [&](int id) {
+      if (found || id == a || id == b || id == c) return;
+      const Corner& p = corners_[at(id)];
+      if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1) return;
+      const double d1 = cross(pa, pb, p), d2 = cross(pb, pc, p), d3 = cross(pc, pa, p);
+      const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+      const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+      found = !(negative && positive);
+    });
+    return found;
   }
 
  private:
@@ -167,6 +171,48 @@ std::vector<std::vector<int>> closedPieces(std::map<int, std::vector<int>>& out)
     }
   }
   return pieces;
+}
+
+// A corner of one region that lies on an edge of its neighbour, which does
+// not have it (neighbouring outlines digitised with different corners), is
+// put into that edge too: the two regions then share the boundary there.
+// "On" means within a few steps of single precision of the edge.
+void joinCornersOnEdges(std::vector<std::vector<int>>& rings,
+                        const std::vector<Corner>& corners) {
+  const std::vector<bool> all(corners.size(), true);
+  const CornerGrid grid(corners, all);
+  double magnitude = 0;
+  for (const Corner& c : corners)
+    magnitude = std::max({magnitude, std::abs(c.x), std::abs(c.y)});
+  const double tolerance = 4 * magnitude * FLT_EPSILON;
+  for (auto& ring : rings) {
+    std::vector<int> joined;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const int a = ring[k], b = ring[(k + 1) % ring.size()];
+      joined.push_back(a);
+      const Corner& pa = corners[at(a)];
+      const Corner& pb = corners[at(b)];
+      const double dx = pb.x - pa.x, dy = pb.y - pa.y, length2 = dx * dx + dy * dy;
+      if (length2 == 0) continue;
+      std::vector<std::pair<double, int>> onEdge;  // position along the edge, corner
+      grid.forEachNear(std::min(pa.x, pb.x) - tolerance, std::min(pa.y, pb.y) - tolerance,
+                       std::max(pa.x, pb.x) + tolerance, std::max(pa.y, pb.y) + tolerance,
+                       [&](int id) {
+                         const Corner& p = corners[at(id)];
+                         const double t =
+                             ((p.x - pa.x) * dx + (p.y - pa.y) * dy) / length2;
+                         if (id == a || id == b || t <= 0 || t >= 1) return;
+                         if (std::abs(cross(pa, pb, p)) > tolerance * std::sqrt(length2))
+                           return;
+                         onEdge.emplace_back(t, id);
+                       });
+      std::sort(onEdge.begin(), onEdge.end());
+      for (const auto& [t, id] : onEdge) {
+        if (std::find(ring.begin(), ring.end(), id) == ring.end()) joined.push_back(id);
+      }
+    }
+    ring = std::move(joined);
+  }
 }
 
 }  // namespace
@@ -235,6 +281,7 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
     rings.push_back(std::move(ring));
   }
   std::vector<Corner>& corners = table.corners;
+  joinCornersOnEdges(rings, corners);
   const std::size_t n = corners.size();
 
   // Junctions: corners with other than two neighbours, corners a ring

@@ -102,6 +102,26 @@ TEST(MapTopology, TwoSquaresShareTheirEdgeAndTheOutlineComesFirst) {
   EXPECT_EQ(m.verticesRemoved, 0);
 }
 
+TEST(MapTopology, ACornerOnTheNeighboursEdgeBecomesSharedByBoth) {
+  // The right square has a corner halfway up the shared side; the left one
+  // does not. Just off the line by less than the map's precision, or on it.
+  for (double x : {1.0, 1.0 + 2e-7}) {
+    SCOPED_TRACE(x);
+    const BuiltMap m =
+        buildMap({square(0, 0, 1), ring({{1, 0}, {2, 0}, {2, 1}, {1, 1}, {x, 0.5}})}, 999);
+    EXPECT_EQ(m.pointCount(), 7);
+    EXPECT_EQ(m.perimeterCount, 6);
+    EXPECT_EQ(m.outlinePieces, 1);
+    ASSERT_EQ(m.regions[0].size(), 5u);
+    EXPECT_NE(std::find(m.regions[0].begin(), m.regions[0].end(), 7), m.regions[0].end());
+    EXPECT_NE(std::find(m.regions[1].begin(), m.regions[1].end(), 7), m.regions[1].end());
+  }
+  // A corner clearly off the side stays the right square's own.
+  const BuiltMap apart =
+      buildMap({square(0, 0, 1), ring({{1, 0}, {2, 0}, {2, 1}, {1, 1}, {1.01, 0.5}})}, 999);
+  EXPECT_EQ(apart.regions[0].size(), 4u);
+}
+
 TEST(MapTopology, InteriorPointsFollowThePerimeter) {
   // Four squares round a centre corner (1, 1): it is no outline point.
   const BuiltMap m =
