@@ -234,6 +234,31 @@ TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
   EXPECT_EQ(runCommand(true, {"--help"}).status, 0);
 }
 
+TEST(Import, ALongLayerReportsItsProgress) {
+  // 50 x 50 squares: read with progress, then refused, since their 2597
+  // junctions alone are more than a map's points.
+  TempDir dir;
+  std::vector<TestFeature> grid;
+  for (int i = 0; i < 50; ++i) {
+    for (int j = 0; j < 50; ++j) {
+      const std::string x0 = std::to_string(i), x1 = std::to_string(i + 1);
+      const std::string y0 = std::to_string(j), y1 = std::to_string(j + 1);
+      grid.push_back({"POLYGON ((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 + " " + y1 +
+                          "," + x0 + " " + y1 + "," + x0 + " " + y0 + "))",
+                      {}});
+    }
+  }
+  writeLayer(dir / "grid.shp", grid);
+  const CommandRun run = runCommand(true, importArgs(dir, dir / "grid.shp"));
+  EXPECT_NE(run.said.find("  read 1000 of 2500 features\n  read 2000 of 2500 features\n"),
+            std::string::npos)
+      << run.said;
+  EXPECT_NE(run.said.find("layer grid: 2500 features, 2500 regions"), std::string::npos);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.complaint.find("the map needs 2597 points, more than the 999"), std::string::npos)
+      << run.complaint;
+}
+
 TEST(Import, AnExistingMapIsReplacedOnlyWithForceAndOnlyAsAWhole) {
   TempDir dir;
   writeLayer(dir / "good.shp", {{TwoSquares[0], {}}, {TwoSquares[1], {}}});
