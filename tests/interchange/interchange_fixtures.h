@@ -68,12 +68,21 @@ struct TestFeature {
 inline void writeLayer(const std::string& path, const std::vector<TestFeature>& features,
                        int epsg = 0, OGRwkbGeometryType type = wkbUnknown) {
   GDALAllRegister();
-  const std::string ext = fs::path(path).extension().string();
-  const char* driverName = ext == ".shp"    ? "ESRI Shapefile"
-                           : ext == ".gpkg" ? "GPKG"
-                                            : "GeoJSON";
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driverName);
-  ASSERT_NE(driver, nullptr);
+  // The vector driver that names its files with this extension.
+  const std::string ext = fs::path(path).extension().string().substr(1);
+  GDALDriver* driver = nullptr;
+  GDALDriverManager* drivers = GetGDALDriverManager();
+  for (int i = 0; i < drivers->GetDriverCount() && driver == nullptr; ++i) {
+    GDALDriver* d = drivers->GetDriver(i);
+    const char* extensions = d->GetMetadataItem(GDAL_DMD_EXTENSIONS);
+    if (d->GetMetadataItem(GDAL_DCAP_VECTOR) != nullptr &&
+        d->GetMetadataItem(GDAL_DCAP_CREATE) && extensions != nullptr &&
+        (" " + std::string(extensions) + " ").find(" " + ext + " ") !=
+            std::string::npos) {
+      driver = d;
+    }
+  }
+  ASSERT_NE(driver, nullptr) << ext;
   GDALDataset* ds = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
   ASSERT_NE(ds, nullptr);
   OGRSpatialReference srs;
