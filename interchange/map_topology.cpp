@@ -349,7 +349,8 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
   }
 
   // Simplification: the corner whose triangle with its neighbours is the
-  // smallest goes first, while the map has more points than the target.
+  // smallest goes first (measured against its regions' size), while the map
+  // has more points than the target.
   std::vector<bool> alive(n, true);
   std::vector<int> prev(n, -1), next(n, -1), arcOf(n, -1);
   for (std::size_t a = 0; a < arcs.size(); ++a) {
@@ -373,11 +374,21 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
     std::vector<int> stamp(n, 0);
     using Entry = std::tuple<double, int, int>;  // area, corner, stamp
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+    // The area a corner's removal changes, as a share of the smallest
+    // region along its arc, so that small regions keep their shape as
+    // well as large ones.
+    std::vector<double> arcScale(arcs.size(), HUGE_VAL);
+    for (std::size_t a = 0; a < arcs.size(); ++a) {
+      for (int r : arcs[a].users) {
+        const double area = std::abs(ringArea2(rings[at(r)], corners));
+        arcScale[a] = std::min(arcScale[a], area > 0 ? area : 1e-300);
+      }
+    }
     auto push = [&](int v) {
       if (arcOf[at(v)] < 0) return;
       const double area = std::abs(
           cross(corners[at(prev[at(v)])], corners[at(v)], corners[at(next[at(v)])]));
-      queue.emplace(area, v, ++stamp[at(v)]);
+      queue.emplace(area / arcScale[at(arcOf[at(v)])], v, ++stamp[at(v)]);
     };
     auto removable = [&](int v) {
       if (prev[at(v)] == next[at(v)]) return false;
