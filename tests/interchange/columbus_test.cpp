@@ -85,6 +85,36 @@ TEST(Columbus, AreasAsOption125MeasuresThemMatchTheLayer) {
   }
 }
 
+TEST(Columbus, TheReportedLargestAreaChangeIsTheLargest) {
+  const std::vector<LayerPolygon> layer = layerPolygons();
+  ASSERT_EQ(layer.size(), 49u);
+  TempDir dir;
+  const CommandRun run = runCommand(true, args(dir, {"--plane", "--points", "300"}));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  const std::string said = "the largest change of a region's area is ";
+  const std::size_t at = run.said.find(said);
+  ASSERT_NE(at, std::string::npos) << run.said;
+  double percent = 0;
+  int region = 0;
+  ASSERT_EQ(std::sscanf(run.said.c_str() + at + said.size(), "%lf %% (region %d)",
+                        &percent, &region),
+            2);
+  const ImportedMap map(dir, "COLUMBUS");
+  double largest = 0;
+  int where = 0;
+  for (int r = 1; r <= 49; ++r) {
+    const double before = layer[static_cast<std::size_t>(r - 1)].area;
+    const double change =
+        std::abs(polygonMeasures(map.xs(r), map.ys(r)).area - before) / before;
+    if (change > largest) {
+      largest = change;
+      where = r;
+    }
+  }
+  EXPECT_EQ(region, where);
+  EXPECT_NEAR(percent, largest * 100, 0.01);
+}
+
 TEST(Columbus, Option125ShowsEveryRegionsAreaWithinOnePercent) {
   const std::vector<LayerPolygon> layer = layerPolygons();
   ASSERT_EQ(layer.size(), 49u);
