@@ -1,6 +1,7 @@
 // The imported map in the program's own menus: option 1.1 turns the typed
-// input file into the very coordinate file the import wrote, and the
-// program ends its run with the status the command line promises.
+// input file into the very coordinate file the import wrote, the region
+// check finds the region file intact, and the program ends its run with the
+// status the command line promises.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -34,6 +35,26 @@ TEST(ImportedMap, OptionOneOneMakesTheSameCoordinateFileFromTheTypedInput) {
   h.line("1");
   ASSERT_TRUE(h.fileExists("MAP.COO")) << h.screenText();
   EXPECT_EQ(h.fileBytes("MAP.COO"), imported);
+}
+
+TEST(ImportedMap, TheRegionCheckFindsTheImportedRegionFileIntact) {
+  Harness h;
+  ASSERT_EQ(
+      runCommand(true, {Columbus, "A:MAP", "--drive", "A=" + h.dir().string()}).status,
+      0);
+  h.startAtMainMenu();
+  h.keys("1");  // geobase
+  h.keys("2");  // coordinates and regions
+  h.keys("A");
+  h.line("MAP");
+  h.keys("2");  // define regions: the check of the existing file first
+  h.keys(" ");
+  EXPECT_EQ(h.row(3), "The existing region definition file appears to be intact")
+      << h.screenText();
+  EXPECT_EQ(h.row(4), "and defines 49 regions.");
+  h.keys("n");  // keep it
+  EXPECT_TRUE(h.row(1).starts_with("1.2       MAP COORDINATES & REGION DEFINITION"))
+      << h.screenText();
 }
 
 // The program itself: the subcommands answer --help and refuse bad input
