@@ -1,5 +1,6 @@
 // `kora import`: a boundary layer becomes a complete map.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -181,6 +182,35 @@ void summarise(const CommandOutput& out, const std::string& stem,
   out.say("  left out: " + (left.empty() ? std::string("nothing") : joined(left)));
 }
 
+// Other files of the stem (points, centroids, interaction, networks) stay
+// as they were; they refer to regions and points by number, so the user is
+// told they belong to the map that was there before.
+void sayOlderFiles(const CommandOutput& out, const FileStore& files,
+                   const std::string& stem) {
+  std::vector<std::string> older;
+  try {
+    for (const auto& entry : files.list(stem + ".*").entries) {
+      const std::string ext = entry.name.substr(entry.name.find_last_of('.') + 1);
+      const bool ours = std::any_of(
+          std::begin(MapExtensions), std::end(MapExtensions), [&](const char* e) {
+            return ext.size() == 3 &&
+                   std::equal(ext.begin(), ext.end(), e, [](char a, char b) {
+                     return std::toupper(static_cast<unsigned char>(a)) == b;
+                   });
+          });
+      if (!entry.directory && !ours) older.push_back(entry.name);
+    }
+  } catch (const NumberedError&) {
+    return;  // the list is only a reminder
+  }
+  std::sort(older.begin(), older.end());
+  if (!older.empty()) {
+    out.say("  kept as they were: " + joined(older) +
+            " (made for the map that was there before; they refer to its regions and "
+            "points)");
+  }
+}
+
 }  // namespace
 
 int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
@@ -209,6 +239,7 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
     checkStem(stem);
     FileStore files;
     mapDrives(files, line);
+    bool replacing = false;  // an old map of the stem is replaced
     for (const char* ext : MapExtensions) {
       const std::string name = stem + "." + ext;
       bool exists = false;
@@ -218,6 +249,7 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
       } catch (const NumberedError& e) {
         throw InterchangeError(fileErrorText(name, e.number));
       }
+      replacing = replacing || exists;
       if (exists && !line.has("--force")) {
         throw InterchangeError(
             name + " already exists; give --force to replace the map " + stem);
@@ -252,6 +284,7 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
     };
     writeFileSet(files, set);
     summarise(out, stem, layer, map);
+    if (replacing) sayOlderFiles(out, files, stem);
     return 0;
   } catch (const InterchangeError& e) {
     out.complain(std::string("kora import: ") + e.what());

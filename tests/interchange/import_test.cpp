@@ -282,9 +282,15 @@ TEST(Import, AnExistingMapIsReplacedOnlyWithForceAndOnlyAsAWhole) {
   EXPECT_EQ(dir.bytes("MAP.COO"), "old");
 
   fs::remove(dir.path() / "MAP.VAR");
+  std::ofstream(dir.path() / "MAP.PT1", std::ios::binary) << "1\r\n1 0 0\r\n";
   run = runCommand(true, importArgs(dir, dir / "good.shp", {"--force"}));
   ASSERT_EQ(run.status, 0) << run.complaint;
   EXPECT_EQ(ImportedMap(dir, "MAP").coordinates.pointCount, 6);
+  // The old map's other files stay, and the user hears of them.
+  EXPECT_NE(run.said.find("kept as they were: MAP.PT1 (made for the map that was there before"),
+            std::string::npos)
+      << run.said;
+  EXPECT_EQ(dir.bytes("MAP.PT1"), "1\r\n1 0 0\r\n");
   for (const std::string& name : dir.names()) EXPECT_NE(name[0], '.') << name;
 }
 
