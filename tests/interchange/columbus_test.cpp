@@ -13,9 +13,6 @@
 namespace kora::test {
 namespace {
 
-const std::string Columbus =
-    std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
-
 // The layer's own polygons: the plane area of each ring, and its area
 // centroid's latitude, in the layer's order.
 struct LayerPolygon {
@@ -119,14 +116,7 @@ TEST(Columbus, Option125ShowsEveryRegionsAreaWithinOnePercent) {
   const std::vector<LayerPolygon> layer = layerPolygons();
   ASSERT_EQ(layer.size(), 49u);
   Harness h;
-  ASSERT_EQ(
-      runCommand(true, {Columbus, "A:MAP", "--drive", "A=" + h.dir().string()}).status,
-      0);
-  h.startAtMainMenu();
-  h.keys("1");  // geobase
-  h.keys("2");  // coordinates and regions
-  h.keys("A");
-  h.line("MAP");
+  openImportedColumbus(h);
   h.keys("5");  // centroids, perimeters and areas
   h.keys("y");
   std::vector<double> areas;  // the scale column, square km

@@ -9,9 +9,6 @@
 namespace kora::test {
 namespace {
 
-const std::string Columbus =
-    std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
-
 struct FeatureDeleterForTest {
   void operator()(OGRFeature* f) const { OGRFeature::DestroyFeature(f); }
 };

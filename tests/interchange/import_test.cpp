@@ -243,8 +243,8 @@ TEST(Import, ALongLayerReportsItsProgress) {
     for (int j = 0; j < 50; ++j) {
       const std::string x0 = std::to_string(i), x1 = std::to_string(i + 1);
       const std::string y0 = std::to_string(j), y1 = std::to_string(j + 1);
-      grid.push_back({"POLYGON ((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 + " " + y1 +
-                          "," + x0 + " " + y1 + "," + x0 + " " + y0 + "))",
+      grid.push_back({"POLYGON ((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 +
+                          " " + y1 + "," + x0 + " " + y1 + "," + x0 + " " + y0 + "))",
                       {}});
     }
   }
@@ -255,7 +255,8 @@ TEST(Import, ALongLayerReportsItsProgress) {
       << run.said;
   EXPECT_NE(run.said.find("layer grid: 2500 features, 2500 regions"), std::string::npos);
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.complaint.find("the map needs 2597 points, more than the 999"), std::string::npos)
+  EXPECT_NE(run.complaint.find("the map needs 2597 points, more than the 999"),
+            std::string::npos)
       << run.complaint;
 }
 
@@ -287,8 +288,9 @@ TEST(Import, AnExistingMapIsReplacedOnlyWithForceAndOnlyAsAWhole) {
   ASSERT_EQ(run.status, 0) << run.complaint;
   EXPECT_EQ(ImportedMap(dir, "MAP").coordinates.pointCount, 6);
   // The old map's other files stay, and the user hears of them.
-  EXPECT_NE(run.said.find("kept as they were: MAP.PT1 (made for the map that was there before"),
-            std::string::npos)
+  EXPECT_NE(
+      run.said.find("kept as they were: MAP.PT1 (made for the map that was there before"),
+      std::string::npos)
       << run.said;
   EXPECT_EQ(dir.bytes("MAP.PT1"), "1\r\n1 0 0\r\n");
   for (const std::string& name : dir.names()) EXPECT_NE(name[0], '.') << name;

@@ -15,11 +15,16 @@
 #include "geobase/region_file.h"
 #include "interchange/commands.h"
 #include "shell/data_file.h"
+#include "tests/harness/harness.h"
 #include "variables/variable_file.h"
 
 namespace kora::test {
 
 namespace fs = std::filesystem;
+
+// The Columbus neighbourhoods of the reference data.
+inline const std::string Columbus =
+    std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
 
 // A fresh directory for one test, removed afterwards.
 class TempDir {
@@ -176,5 +181,18 @@ struct ImportedMap {
     return v;
   }
 };
+
+// Columbus imported as A:MAP on the harness's drive, then the program at
+// the coordinates and regions menu (main menu 1, geobase option 2).
+inline void openImportedColumbus(Harness& h) {
+  const CommandRun run =
+      runCommand(true, {Columbus, "A:MAP", "--drive", "A=" + h.dir().string()});
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  h.startAtMainMenu();
+  h.keys("1");
+  h.keys("2");
+  h.keys("A");
+  h.line("MAP");
+}
 
 }  // namespace kora::test

@@ -107,8 +107,8 @@ TEST(MapTopology, ACornerOnTheNeighboursEdgeBecomesSharedByBoth) {
   // does not. Just off the line by less than the map's precision, or on it.
   for (double x : {1.0, 1.0 + 2e-7}) {
     SCOPED_TRACE(x);
-    const BuiltMap m =
-        buildMap({square(0, 0, 1), ring({{1, 0}, {2, 0}, {2, 1}, {1, 1}, {x, 0.5}})}, 999);
+    const BuiltMap m = buildMap(
+        {square(0, 0, 1), ring({{1, 0}, {2, 0}, {2, 1}, {1, 1}, {x, 0.5}})}, 999);
     EXPECT_EQ(m.pointCount(), 7);
     EXPECT_EQ(m.perimeterCount, 6);
     EXPECT_EQ(m.outlinePieces, 1);
@@ -117,8 +117,8 @@ TEST(MapTopology, ACornerOnTheNeighboursEdgeBecomesSharedByBoth) {
     EXPECT_NE(std::find(m.regions[1].begin(), m.regions[1].end(), 7), m.regions[1].end());
   }
   // A corner clearly off the side stays the right square's own.
-  const BuiltMap apart =
-      buildMap({square(0, 0, 1), ring({{1, 0}, {2, 0}, {2, 1}, {1, 1}, {1.01, 0.5}})}, 999);
+  const BuiltMap apart = buildMap(
+      {square(0, 0, 1), ring({{1, 0}, {2, 0}, {2, 1}, {1, 1}, {1.01, 0.5}})}, 999);
   EXPECT_EQ(apart.regions[0].size(), 4u);
 }
 

@@ -13,9 +13,6 @@
 namespace kora::test {
 namespace {
 
-const std::string Columbus =
-    std::string(KORA_REFERENCE_DIR) + "/columbus/columbus.geojson";
-
 TEST(ImportedMap, OptionOneOneMakesTheSameCoordinateFileFromTheTypedInput) {
   Harness h;
   const CommandRun run =
@@ -39,14 +36,7 @@ TEST(ImportedMap, OptionOneOneMakesTheSameCoordinateFileFromTheTypedInput) {
 
 TEST(ImportedMap, TheRegionCheckFindsTheImportedRegionFileIntact) {
   Harness h;
-  ASSERT_EQ(
-      runCommand(true, {Columbus, "A:MAP", "--drive", "A=" + h.dir().string()}).status,
-      0);
-  h.startAtMainMenu();
-  h.keys("1");  // geobase
-  h.keys("2");  // coordinates and regions
-  h.keys("A");
-  h.line("MAP");
+  openImportedColumbus(h);
   h.keys("2");  // define regions: the check of the existing file first
   h.keys(" ");
   EXPECT_EQ(h.row(3), "The existing region definition file appears to be intact")
