@@ -21,6 +21,21 @@ std::vector<std::string> importArgs(const TempDir& dir, const std::string& layer
   return args;
 }
 
+// An n x n grid of unit squares, row by row.
+std::vector<TestFeature> gridOfSquares(int n) {
+  std::vector<TestFeature> grid;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const std::string x0 = std::to_string(i), x1 = std::to_string(i + 1);
+      const std::string y0 = std::to_string(j), y1 = std::to_string(j + 1);
+      grid.push_back({"POLYGON ((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 +
+                          " " + y1 + "," + x0 + " " + y1 + "," + x0 + " " + y0 + "))",
+                      {}});
+    }
+  }
+  return grid;
+}
+
 float areaOf(const std::vector<float>& x, const std::vector<float>& y) {
   return polygonMeasures(x, y).area;
 }
@@ -204,17 +219,7 @@ TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
     TempDir dir;
     writeLayer(dir / "good.shp", {{TwoSquares[0], {}}, {TwoSquares[1], {}}});
     writeLayer(dir / "points.shp", {{"POINT (1 2)", {}}});
-    std::vector<TestFeature> grid;
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) {
-        const std::string x0 = std::to_string(i), x1 = std::to_string(i + 1);
-        const std::string y0 = std::to_string(j), y1 = std::to_string(j + 1);
-        grid.push_back({"POLYGON ((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 +
-                            " " + y1 + "," + x0 + " " + y1 + "," + x0 + " " + y0 + "))",
-                        {}});
-      }
-    }
-    writeLayer(dir / "grid.shp", grid);
+    writeLayer(dir / "grid.shp", gridOfSquares(3));
     std::ofstream(dir / "junk.geojson") << "this is no layer";
     const std::vector<std::string> before = dir.names();
     const CommandRun run = runCommand(true, importArgs(dir, dir / c.file, c.args));
@@ -238,17 +243,7 @@ TEST(Import, ALongLayerReportsItsProgress) {
   // 50 x 50 squares: read with progress, then refused, since their 2597
   // junctions alone are more than a map's points.
   TempDir dir;
-  std::vector<TestFeature> grid;
-  for (int i = 0; i < 50; ++i) {
-    for (int j = 0; j < 50; ++j) {
-      const std::string x0 = std::to_string(i), x1 = std::to_string(i + 1);
-      const std::string y0 = std::to_string(j), y1 = std::to_string(j + 1);
-      grid.push_back({"POLYGON ((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 +
-                          " " + y1 + "," + x0 + " " + y1 + "," + x0 + " " + y0 + "))",
-                      {}});
-    }
-  }
-  writeLayer(dir / "grid.shp", grid);
+  writeLayer(dir / "grid.shp", gridOfSquares(50));
   const CommandRun run = runCommand(true, importArgs(dir, dir / "grid.shp"));
   EXPECT_NE(run.said.find("  read 1000 of 2500 features\n  read 2000 of 2500 features\n"),
             std::string::npos)
