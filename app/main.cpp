@@ -1,12 +1,27 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/options.h"
 #include "app/run.h"
+#include "interchange/commands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "import" || args[0] == "export")) {
+    const kora::CommandOutput out{[](std::string_view text) {
+                                    std::fwrite(text.data(), 1, text.size(), stdout);
+                                    if (!text.ends_with('\n')) std::fputc('\n', stdout);
+                                    std::fflush(stdout);
+                                  },
+                                  [](std::string_view text) {
+                                    std::fwrite(text.data(), 1, text.size(), stderr);
+                                    if (!text.ends_with('\n')) std::fputc('\n', stderr);
+                                  }};
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    return args[0] == "import" ? kora::runImport(rest, out) : kora::runExport(rest, out);
+  }
   std::string error;
   auto options = kora::parseOptions(args, error);
   if (!options) {

@@ -183,17 +183,14 @@ void appendRegion(Session& s, int r, const DefinedRegion& region) {
     scratch.number(p);
     scratch.endLine();
   }
-  DataFileWriter centre;
-  centre.number(region.centreX);
-  centre.number(region.centreY);
-  centre.endLine();
+  const std::string centre = regionCentreFileText({{region.centreX, region.centreY}});
   try {
     s.machine.files.appendTo(dataFileName(s, "$$$"), scratch.bytes());
   } catch (const NumberedError& e) {
     raiseError(e.number, loc::AppendScratchFile);
   }
   try {
-    s.machine.files.appendTo(dataFileName(s, "PNT"), centre.bytes());
+    s.machine.files.appendTo(dataFileName(s, "PNT"), centre);
   } catch (const NumberedError& e) {
     raiseError(e.number, loc::AppendRegionCentreFile);
   }

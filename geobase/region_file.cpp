@@ -104,6 +104,16 @@ std::string regionFileText(const RegionTable& table) {
   return out.take();
 }
 
+std::string regionCentreFileText(const std::vector<CentrePoint>& centres) {
+  DataFileWriter out;
+  for (const CentrePoint& c : centres) {
+    out.number(c.x);
+    out.number(c.y);
+    out.endLine();
+  }
+  return out.take();
+}
+
 RegionFileCheckResult checkRegionFileText(std::string_view bytes) {
   RegionFileCheckResult result;
   std::string fault = "The *.REG file header is incomplete.";

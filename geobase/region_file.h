@@ -65,6 +65,16 @@ std::int16_t readRegionCount(Session& s, int location);
 // The region file of `table`, header first.
 std::string regionFileText(const RegionTable& table);
 
+// A point near a region's centre, in grid coordinates.
+struct CentrePoint {
+  float x = 0;
+  float y = 0;
+};
+
+// The region centre-point file, prefix + ".PNT": one line per region in
+// region order, X and Y in print zones, and no count line.
+std::string regionCentreFileText(const std::vector<CentrePoint>& centres);
+
 // The outcome of checking an existing region file.
 struct RegionFileCheckResult {
   bool intact = false;

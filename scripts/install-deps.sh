@@ -10,6 +10,7 @@ command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need="$need libncurses-dev"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
+[ -f /usr/include/gdal/gdal.h ] || need="$need libgdal-dev"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
 if [ "${1:-}" = fuzz ]; then
   # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.

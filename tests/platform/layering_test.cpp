@@ -29,6 +29,10 @@ const Rule CoreRules[] = {
     {"steady_clock", "Clock"},
     {"std::exit", "ProgramEnded"},
     {"sleep_for", "Clock::sleepMs"},
+    {"<gdal", "interchange/, which only app/ uses"},
+    {"<ogr", "interchange/, which only app/ uses"},
+    {"<cpl_", "interchange/, which only app/ uses"},
+    {"interchange/", "app/ (the conversion commands)"},
 };
 
 // Beyond the platform, files are reached only through FileStore.

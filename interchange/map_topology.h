@@ -1,0 +1,68 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kora {
+
+// One region of a boundary layer: its outline as a closed ring, the first
+// vertex not repeated at the end, in plane coordinates (the map's grid).
+struct SourceRing {
+  std::vector<double> x;
+  std::vector<double> y;
+};
+
+// A layer that cannot become a map; what() says why in words for the user.
+struct MapBuildError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A map in the shape of the coordinate and region files: points numbered
+// 1..N (point i is x[i - 1], y[i - 1]), the outline of the whole map
+// through points 1..perimeterCount in order, and each region as its point
+// numbers in order round it.
+struct BuiltMap {
+  std::vector<float> x;
+  std::vector<float> y;
+  int perimeterCount = 0;
+  std::vector<std::vector<int>> regions;
+
+  int pointsBefore = 0;     // distinct corners of the layer before simplification
+  int outlinePieces = 0;    // closed pieces of the map's outline (islands, gaps)
+  int verticesRemoved = 0;  // corners taken out by simplification
+  // The largest change of a region's area by simplification, as a fraction
+  // of its area, and the region (1-based; 0 when nothing changed).
+  double largestAreaChange = 0;
+  int largestAreaChangeRegion = 0;
+
+  int pointCount() const { return static_cast<int>(x.size()); }
+};
+
+// Builds the map of `rings` (region r is rings[r - 1]) with at most
+// `targetPoints` points. Coordinates are taken at the map's single
+// precision, and corners at the same place become one point shared by every
+// region through it. The boundary pieces between junctions (where three or
+// more regions meet, or the outline) are simplified each once, the same for
+// every region along them, taking out first the corners whose removal
+// changes the least area, and never a corner whose removal would make a
+// line cross another or leave a region below three points. The outline
+// piece enclosing the most area comes first; the remaining points follow in
+// the order the regions first use them. Throws MapBuildError when a ring has
+// fewer than three distinct corners or the map cannot be brought down to
+// `targetPoints`.
+BuiltMap buildMap(const std::vector<SourceRing>& rings, int targetPoints);
+
+// Twice the signed area of the closed polygon (positive counter-clockwise).
+double twiceSignedArea(const std::vector<double>& x, const std::vector<double>& y);
+
+// A point strictly inside a simple polygon (not its centroid, which may lie
+// outside a concave one): the middle of the widest stretch inside along a
+// horizontal line between two corner heights near the middle of its height.
+struct SurfacePoint {
+  double x = 0;
+  double y = 0;
+};
+SurfacePoint pointOnSurface(const std::vector<double>& x, const std::vector<double>& y);
+
+}  // namespace kora

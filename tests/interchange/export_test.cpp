@@ -1,0 +1,218 @@
+// kora export: the map's files as layers, read back with GDAL; a round
+// trip after an import; and the refusals.
+#include <gtest/gtest.h>
+
+#include "points_networks/network_files.h"
+#include "points_networks/points_file.h"
+#include "tests/interchange/interchange_fixtures.h"
+
+namespace kora::test {
+namespace {
+
+struct FeatureDeleterForTest {
+  void operator()(OGRFeature* f) const { OGRFeature::DestroyFeature(f); }
+};
+using FeaturePtrForTest = std::unique_ptr<OGRFeature, FeatureDeleterForTest>;
+
+struct Dataset {
+  explicit Dataset(const std::string& path) {
+    GDALAllRegister();
+    ds = static_cast<GDALDataset*>(
+        GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  }
+  ~Dataset() {
+    if (ds) GDALClose(ds);
+  }
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
+  OGRLayer* layer(const std::string& name) const {
+    return ds ? ds->GetLayerByName(name.c_str()) : nullptr;
+  }
+  GDALDataset* ds = nullptr;
+};
+
+std::vector<std::string> driveArgs(const TempDir& dir, std::vector<std::string> words) {
+  words.push_back("--drive");
+  words.push_back("A=" + dir.path().string());
+  return words;
+}
+
+TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
+  for (const std::string file : {"columbus.gpkg", "columbus.geojson"}) {
+    SCOPED_TRACE(file);
+    TempDir dir;
+    // Fitted into 300 points, so the boundaries are simplified.
+    const CommandRun imported =
+        runCommand(true, driveArgs(dir, {Columbus, "A:COL", "--points", "300"}));
+    ASSERT_EQ(imported.status, 0) << imported.complaint;
+    EXPECT_NE(imported.said.find("695 distinct corners down to 300"), std::string::npos)
+        << imported.said;
+    const CommandRun exported = runCommand(false, driveArgs(dir, {"A:COL", dir / file}));
+    ASSERT_EQ(exported.status, 0) << exported.complaint;
+    const ImportedMap map(dir, "COL");
+    Dataset out(dir / file);
+    OGRLayer* regions = out.layer("regions");
+    ASSERT_NE(regions, nullptr);
+    ASSERT_EQ(regions->GetFeatureCount(), 49);
+    OGRFeatureDefn* defn = regions->GetLayerDefn();
+    ASSERT_EQ(defn->GetFieldCount(), 21);
+    EXPECT_STREQ(defn->GetFieldDefn(0)->GetNameRef(), "region");
+    EXPECT_STREQ(defn->GetFieldDefn(9)->GetNameRef(), "CRIME");
+    int r = 0;
+    double areas = 0;
+    OGRMultiPolygon all;
+    for (auto& feature : *regions) {
+      ++r;
+      // Simplified, every region is still a simple polygon, and no two
+      // overlap: their areas add up to the area of their union.
+      const OGRPolygon* polygon = feature->GetGeometryRef()->toPolygon();
+      EXPECT_TRUE(polygon->IsValid()) << "region " << r;
+      areas += polygon->get_Area();
+      all.addGeometry(polygon);
+      EXPECT_EQ(feature->GetFieldAsInteger(0), r);
+      for (int v = 1; v <= 20; ++v) {
+        EXPECT_EQ(static_cast<float>(feature->GetFieldAsDouble(v)),
+                  map.variables.value(v, r));
+      }
+      const OGRLinearRing* ring =
+          feature->GetGeometryRef()->toPolygon()->getExteriorRing();
+      const std::vector<float> xs = map.xs(r), ys = map.ys(r);
+      ASSERT_EQ(ring->getNumPoints(), static_cast<int>(xs.size()) + 1);  // closed
+      for (std::size_t k = 0; k < xs.size(); ++k) {
+        EXPECT_EQ(static_cast<float>(ring->getX(static_cast<int>(k))), xs[k]);
+        EXPECT_EQ(static_cast<float>(ring->getY(static_cast<int>(k))), ys[k]);
+      }
+    }
+    EXPECT_EQ(r, 49);
+    std::unique_ptr<OGRGeometry> united(all.UnionCascaded());
+    ASSERT_TRUE(united);
+    EXPECT_NEAR(OGR_G_Area(OGRGeometry::ToHandle(united.get())), areas, areas * 1e-6);
+    for (const std::string& name : dir.names()) EXPECT_NE(name[0], '.') << name;
+  }
+}
+
+// A map of two squares with two points files, its centroids and a network
+// of three nodes with one linkage.
+void makeMapWithPointsAndNetwork(const TempDir& dir) {
+  writeLayer(dir / "squares.shp", {{"POLYGON ((0 0,1 0,1 1,0 1,0 0))", {{"POP", 5}}},
+                                   {"POLYGON ((1 0,2 0,2 1,1 1,1 0))", {{"POP", 7}}}});
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "squares.shp", "A:MAP"})).status, 0);
+  PointSet schools, centroids;
+  schools.add(0.5f, 0.25f);
+  schools.add(1.5f, 0.75f);
+  schools.add(1.25f, 0.5f);
+  centroids.add(0.5f, 0.5f);
+  centroids.add(1.5f, 0.5f);
+  std::ofstream(dir.path() / "MAP.PT1", std::ios::binary) << pointsFileText(schools);
+  std::ofstream(dir.path() / "MAP.PTC", std::ios::binary) << pointsFileText(centroids);
+  const NetworkFile net =
+      NetworkFile::numbered({0, 1, 2}, {0, 1, 0}, MapScale{1, "units"});
+  std::ofstream(dir.path() / "MAP.NW1", std::ios::binary) << networkFileText(net);
+  std::ofstream(dir.path() / "MAP.L1A", std::ios::binary)
+      << linkageFileText({{1, 1, 2, 2}, {2, 2, 3, 1}});
+}
+
+TEST(Export, PointsCentroidsAndNetworksBecomeLayersOfTheirOwn) {
+  TempDir dir;
+  makeMapWithPointsAndNetwork(dir);
+  const CommandRun run = runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.gpkg"}));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_NE(run.said.find("  links_1A: 2 links\n"), std::string::npos) << run.said;
+  Dataset out(dir / "map.gpkg");
+  ASSERT_NE(out.ds, nullptr);
+  struct Expected {
+    std::string layer;
+    int features;
+  };
+  for (const Expected& e :
+       {Expected{"regions", 2}, Expected{"points_1", 3}, Expected{"centroids", 2},
+        Expected{"nodes_1", 3}, Expected{"links_1A", 2}}) {
+    OGRLayer* layer = out.layer(e.layer);
+    ASSERT_NE(layer, nullptr) << e.layer;
+    EXPECT_EQ(layer->GetFeatureCount(), e.features) << e.layer;
+  }
+  OGRLayer* points = out.layer("points_1");
+  FeaturePtrForTest third(points->GetFeature(3));
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->GetFieldAsInteger("point"), 3);
+  EXPECT_EQ(third->GetGeometryRef()->toPoint()->getX(), 1.25);
+  // The one-way link 2 runs from node 2 (1, 1) to node 3 (2, 0).
+  OGRLayer* links = out.layer("links_1A");
+  FeaturePtrForTest link(links->GetFeature(2));
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->GetFieldAsInteger("from_node"), 2);
+  EXPECT_EQ(link->GetFieldAsInteger("to_node"), 3);
+  EXPECT_EQ(link->GetFieldAsInteger("direction"), 1);
+  const OGRLineString* line = link->GetGeometryRef()->toLineString();
+  EXPECT_EQ(line->getX(0), 1);
+  EXPECT_EQ(line->getY(0), 1);
+  EXPECT_EQ(line->getX(1), 2);
+  EXPECT_EQ(line->getY(1), 0);
+
+  // GeoJSON holds one layer a file: the others go beside it.
+  const CommandRun json =
+      runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.geojson"}));
+  ASSERT_EQ(json.status, 0) << json.complaint;
+  for (const char* name : {"map.geojson", "map_points_1.geojson", "map_centroids.geojson",
+                           "map_nodes_1.geojson", "map_links_1A.geojson"}) {
+    EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+  }
+}
+
+TEST(Export, BadMapsAndBadTargetsAreRefusedWithNoFileLeft) {
+  struct Case {
+    std::string name;
+    std::string file;                                        // the exported file's name
+    std::vector<std::pair<std::string, std::string>> edits;  // files replaced first
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no map", "out.gpkg", {{"MAP.COO", ""}}, "MAP.COO: not found"},
+      {"short region file",
+       "out.gpkg",
+       {{"MAP.REG", " 2 4\r\n 1\r\n 4\r\n 1\r\n"}},
+       "A:MAP.REG: File has insufficient data. (error 62)"},
+      {"region naming a point beyond the map",
+       "out.geojson",
+       {{"MAP.REG", " 1 3\r\n 1\r\n 3\r\n 1\r\n 2\r\n 57\r\n"}},
+       "names point 57"},
+      {"variables of another map",
+       "out.gpkg",
+       {{"MAP.VAR", " 1 , 3 \r\n\"A\"\r\n1\r2\r3"}},
+       "MAP.VAR holds values for 3 regions, but the map has 2"},
+      {"short points file",
+       "out.gpkg",
+       {{"MAP.PT1", " 3\r\n 1 0 0\r\n"}},
+       "A:MAP.PT1: File has insufficient data."},
+      {"link to a node the network lacks",
+       "out.gpkg",
+       {{"MAP.L1A", " 1\r\n 1 1 9 2\r\n"}},
+       "link 1 names node 9, not in A:MAP.NW1"},
+      {"unknown format", "out.kml", {}, "must end in .gpkg (GeoPackage) or .geojson"},
+      {"existing file",
+       "squares.shp.gpkg",
+       {{"squares.shp.gpkg", "keep"}},
+       "squares.shp.gpkg already exists; give --force"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    makeMapWithPointsAndNetwork(dir);
+    for (const auto& [name, bytes] : c.edits) {
+      if (bytes.empty()) {
+        fs::remove(dir.path() / name);
+      } else {
+        std::ofstream(dir.path() / name, std::ios::binary) << bytes;
+      }
+    }
+    const std::vector<std::string> before = dir.names();
+    const CommandRun run = runCommand(false, driveArgs(dir, {"A:MAP", dir / c.file}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.complaint.rfind("kora export: ", 0), 0u) << run.complaint;
+    EXPECT_NE(run.complaint.find(c.message), std::string::npos) << run.complaint;
+    EXPECT_EQ(dir.names(), before);
+  }
+}
+
+}  // namespace
+}  // namespace kora::test

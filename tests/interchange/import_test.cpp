@@ -1,0 +1,295 @@
+// kora import on small layers made here with GDAL: what becomes of shared
+// edges, holes, parts, longitude and latitude, fields, and bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "geobase/polygon_measures.h"
+#include "tests/interchange/interchange_fixtures.h"
+
+namespace kora::test {
+namespace {
+
+const std::string TwoSquares[] = {"POLYGON ((0 0,1 0,1 1,0 1,0 0))",
+                                  "POLYGON ((1 0,2 0,2 1,1 1,1 0))"};
+
+std::vector<std::string> importArgs(const TempDir& dir, const std::string& layer,
+                                    std::vector<std::string> more = {}) {
+  std::vector<std::string> args{layer, "A:MAP", "--drive", "A=" + dir.path().string()};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// An n x n grid of unit squares, row by row.
+std::vector<TestFeature> gridOfSquares(int n) {
+  std::vector<TestFeature> grid;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const std::string x0 = std::to_string(i), x1 = std::to_string(i + 1);
+      const std::string y0 = std::to_string(j), y1 = std::to_string(j + 1);
+      grid.push_back({"POLYGON ((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 +
+                          " " + y1 + "," + x0 + " " + y1 + "," + x0 + " " + y0 + "))",
+                      {}});
+    }
+  }
+  return grid;
+}
+
+float areaOf(const std::vector<float>& x, const std::vector<float>& y) {
+  return polygonMeasures(x, y).area;
+}
+
+TEST(Import, TwoSquaresSharingAnEdgeMakeACompleteMap) {
+  TempDir dir;
+  writeLayer(dir / "squares.shp", {{TwoSquares[0], {{"POP", 120}, {"RATE", 4.5}}},
+                                   {TwoSquares[1], {{"POP", 80}, {"RATE", 2}}}});
+  const CommandRun run = runCommand(true, importArgs(dir, dir / "squares.shp"));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"MAP.COO", "MAP.DAT", "MAP.PNT",
+                                                   "MAP.REG", "MAP.VAR", "squares.dbf",
+                                                   "squares.shp", "squares.shx"}));
+  EXPECT_NE(run.said.find("Map A:MAP: 2 regions, 6 points (6 on the outer perimeter)"),
+            std::string::npos)
+      << run.said;
+  EXPECT_NE(run.said.find("left out: nothing"), std::string::npos) << run.said;
+
+  const ImportedMap map(dir, "MAP");
+  EXPECT_EQ(map.coordinates.pointCount, 6);
+  EXPECT_EQ(map.coordinates.perimeterCount, 6);
+  EXPECT_EQ(map.coordinates.scaleFactor, 1.0f);
+  EXPECT_EQ(map.coordinates.scaleUnit, "units");
+  ASSERT_EQ(map.regions.count(), 2);
+  EXPECT_EQ(map.regions.maxPoints, 4);
+  std::set<int> first(map.regions.region(1).begin(), map.regions.region(1).end());
+  int shared = 0;
+  for (int p : map.regions.region(2)) shared += static_cast<int>(first.count(p));
+  EXPECT_EQ(shared, 2);
+  for (int r = 1; r <= 2; ++r) {
+    EXPECT_EQ(map.regions.region(r).size(), 4u);
+    EXPECT_FLOAT_EQ(areaOf(map.xs(r), map.ys(r)), 1.0f);
+    const auto [cx, cy] = map.centres[static_cast<std::size_t>(r - 1)];
+    EXPECT_TRUE(insidePolygon(map.xs(r), map.ys(r), cx, cy)) << r;
+  }
+  EXPECT_EQ(map.variables.names, (std::vector<std::string>{"POP", "RATE"}));
+  EXPECT_EQ(map.variables.values,
+            (std::vector<std::vector<float>>{{120, 80}, {4.5f, 2}}));
+  // The typed input file holds the same points, as option 1.1 reads them.
+  const CoordinateInput typed = parseCoordinateInput(dir.bytes("MAP.DAT"), 0);
+  ASSERT_EQ(typed.count(), 6);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(typed.x[static_cast<std::size_t>(i - 1)], map.coordinates.X(i));
+    EXPECT_EQ(typed.y[static_cast<std::size_t>(i - 1)], map.coordinates.Y(i));
+  }
+}
+
+TEST(Import, HolesAndSmallerPartsAreDroppedAndCounted) {
+  struct Case {
+    std::string wkt;
+    double area;
+    std::string leftOut;
+  };
+  const Case cases[] = {
+      {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))", 100,
+       "left out: 2 holes"},
+      {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
+       "1,20 0)))",
+       16, "left out: 2 smaller parts of 1 regions of several parts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wkt);
+    TempDir dir;
+    writeLayer(dir / "layer.shp", {{c.wkt, {{"V", 1}}}});
+    const CommandRun run = runCommand(true, importArgs(dir, dir / "layer.shp"));
+    ASSERT_EQ(run.status, 0) << run.complaint;
+    EXPECT_NE(run.said.find(c.leftOut), std::string::npos) << run.said;
+    const ImportedMap map(dir, "MAP");
+    ASSERT_EQ(map.regions.count(), 1);
+    EXPECT_EQ(map.coordinates.pointCount, 4);
+    EXPECT_FLOAT_EQ(areaOf(map.xs(1), map.ys(1)), static_cast<float>(c.area));
+  }
+}
+
+TEST(Import, CoordinatesBecomeAPlaneInKilometresOrMiles) {
+  // The equal-area projection keeps the ellipsoid's area of a cell of one
+  // degree at the equator (12308.46 square km).
+  const double cellKm2 = 12308.46;
+  struct Case {
+    int epsg;
+    std::string file;
+    std::vector<std::string> options;
+    std::string unit;
+    double factor;  // scale factor of the .COO
+    double area1;   // region 1 in square scale units
+  };
+  const Case cases[] = {
+      {4326, "cells.geojson", {}, "km", 1, cellKm2},
+      {4326,
+       "cells.geojson",
+       {"--unit", "miles"},
+       "miles",
+       1,
+       cellKm2 / (1.609344 * 1.609344)},
+      {4326, "cells.geojson", {"--plane"}, "units", 1, 1},
+      // A projected layer in metres keeps its coordinates; the scale says km.
+      {32632, "cells.shp", {}, "km", 0.001, 1e-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.unit);
+    TempDir dir;
+    writeLayer(dir / c.file, {{TwoSquares[0], {}}, {TwoSquares[1], {}}}, c.epsg);
+    const CommandRun run = runCommand(true, importArgs(dir, dir / c.file, c.options));
+    ASSERT_EQ(run.status, 0) << run.complaint;
+    const ImportedMap map(dir, "MAP");
+    EXPECT_EQ(map.coordinates.scaleUnit, c.unit);
+    EXPECT_NEAR(map.coordinates.scaleFactor, c.factor, c.factor * 1e-6);
+    EXPECT_EQ(map.coordinates.pointCount, 6);  // the shared edge is still shared
+    const double f = map.coordinates.scaleFactor;
+    EXPECT_NEAR(areaOf(map.xs(1), map.ys(1)) * f * f, c.area1, c.area1 * 1e-3);
+  }
+}
+
+TEST(Import, RegionsFollowTheOrderingFieldAndFieldsFitTheVariableTable) {
+  TempDir dir;
+  std::vector<std::pair<std::string, double>> fields;
+  fields.emplace_back("RANK", 0);
+  fields.emplace_back("A_FIELD_NAME_LONGER_THAN_EIGHTEEN", 7);
+  for (int k = 3; k <= 50; ++k) fields.emplace_back("F" + std::to_string(k), k);
+  std::vector<TestFeature> features;
+  const double ranks[] = {3, 1, 2};
+  for (int i = 0; i < 3; ++i) {
+    features.push_back({"POLYGON ((" + std::to_string(i) + " 0," + std::to_string(i + 1) +
+                            " 0," + std::to_string(i + 1) + " 1," + std::to_string(i) +
+                            " 1," + std::to_string(i) + " 0))",
+                        fields});
+    features.back().fields[0].second = ranks[i];
+  }
+  writeLayer(dir / "strip.geojson", features, 4326);
+  const CommandRun run = runCommand(
+      true, importArgs(dir, dir / "strip.geojson", {"--order", "RANK", "--plane"}));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  const ImportedMap map(dir, "MAP");
+  ASSERT_EQ(map.variables.variableCount(), 48);
+  EXPECT_EQ(map.variables.names[0], "RANK");
+  EXPECT_EQ(map.variables.names[1], "A_FIELD_NAME_LONGE");
+  EXPECT_EQ(map.variables.values[0], (std::vector<float>{1, 2, 3}));
+  // Region 1 is the feature of rank 1, the middle square.
+  const std::vector<float> xs = map.xs(1);
+  EXPECT_FLOAT_EQ(*std::min_element(xs.begin(), xs.end()), 1.0f);
+  EXPECT_NE(
+      run.said.find("names cut to 18 characters: A_FIELD_NAME_LONGER_THAN_EIGHTEEN"),
+      std::string::npos);
+  EXPECT_NE(
+      run.said.find("2 numeric fields beyond the 48 variables or the program's reals "
+                    "(F49, F50)"),
+      std::string::npos)
+      << run.said;
+}
+
+TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
+  struct Case {
+    std::string name;
+    std::vector<std::string>
+        args;  // after FILE STEM and the drive; FILE "good" or "points"
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"unreadable file", {}, "junk.geojson", "not a format the boundary library knows"},
+      {"missing file", {}, "nothing.shp", "there is no such file"},
+      {"layer without polygons", {}, "points.shp", "holds no polygons"},
+      {"missing ordering field",
+       {"--order", "NOPE"},
+       "good.shp",
+       "has no field \"NOPE\""},
+      {"missing layer", {"--layer", "other"}, "good.shp", "has no layer \"other\""},
+      {"too many regions for the points",
+       {"--points", "10"},
+       "grid.shp",
+       "cannot become a map: even simplified"},
+      {"points beyond the map's tables",
+       {"--points", "1000"},
+       "good.shp",
+       "--points wants"},
+      {"unknown unit", {"--unit", "furlongs"}, "good.shp", "--unit wants km or miles"},
+      {"unknown option", {"--colour"}, "good.shp", "unknown option --colour"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeLayer(dir / "good.shp", {{TwoSquares[0], {}}, {TwoSquares[1], {}}});
+    writeLayer(dir / "points.shp", {{"POINT (1 2)", {}}});
+    writeLayer(dir / "grid.shp", gridOfSquares(3));
+    std::ofstream(dir / "junk.geojson") << "this is no layer";
+    const std::vector<std::string> before = dir.names();
+    const CommandRun run = runCommand(true, importArgs(dir, dir / c.file, c.args));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.complaint.rfind("kora import: ", 0), 0u) << run.complaint;
+    EXPECT_NE(run.complaint.find(c.message), std::string::npos) << run.complaint;
+    EXPECT_EQ(dir.names(), before);
+  }
+  // The words themselves.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"only-one"},
+        std::vector<std::string>{"a.shp", "MAP.X"}}) {
+    const CommandRun run = runCommand(true, args);
+    EXPECT_EQ(run.status, 2) << run.said;
+    EXPECT_FALSE(run.complaint.empty());
+  }
+  EXPECT_EQ(runCommand(true, {"--help"}).status, 0);
+}
+
+TEST(Import, ALongLayerReportsItsProgress) {
+  // 50 x 50 squares: read with progress, then refused, since their 2597
+  // junctions alone are more than a map's points.
+  TempDir dir;
+  writeLayer(dir / "grid.shp", gridOfSquares(50));
+  const CommandRun run = runCommand(true, importArgs(dir, dir / "grid.shp"));
+  EXPECT_NE(run.said.find("  read 1000 of 2500 features\n  read 2000 of 2500 features\n"),
+            std::string::npos)
+      << run.said;
+  EXPECT_NE(run.said.find("layer grid: 2500 features, 2500 regions"), std::string::npos);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.complaint.find("the map needs 2597 points, more than the 999"),
+            std::string::npos)
+      << run.complaint;
+}
+
+TEST(Import, AnExistingMapIsReplacedOnlyWithForceAndOnlyAsAWhole) {
+  TempDir dir;
+  writeLayer(dir / "good.shp", {{TwoSquares[0], {}}, {TwoSquares[1], {}}});
+  std::ofstream(dir / "MAP.COO") << "old";
+  CommandRun run = runCommand(true, importArgs(dir, dir / "good.shp"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.complaint.find("A:MAP.COO already exists; give --force"),
+            std::string::npos)
+      << run.complaint;
+  EXPECT_EQ(dir.bytes("MAP.COO"), "old");
+  EXPECT_FALSE(fs::exists(dir.path() / "MAP.REG"));
+
+  // A file of the set that cannot be written (a directory in its place)
+  // leaves the old map as it was and nothing else behind.
+  fs::create_directory(dir.path() / "MAP.VAR");
+  const std::vector<std::string> before = dir.names();
+  run = runCommand(true, importArgs(dir, dir / "good.shp", {"--force"}));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.complaint.find("MAP.VAR"), std::string::npos) << run.complaint;
+  EXPECT_EQ(dir.names(), before);
+  EXPECT_EQ(dir.bytes("MAP.COO"), "old");
+
+  fs::remove(dir.path() / "MAP.VAR");
+  std::ofstream(dir.path() / "MAP.PT1", std::ios::binary) << "1\r\n1 0 0\r\n";
+  run = runCommand(true, importArgs(dir, dir / "good.shp", {"--force"}));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_EQ(ImportedMap(dir, "MAP").coordinates.pointCount, 6);
+  // The old map's other files stay, and the user hears of them.
+  EXPECT_NE(
+      run.said.find("kept as they were: MAP.PT1 (made for the map that was there before"),
+      std::string::npos)
+      << run.said;
+  EXPECT_EQ(dir.bytes("MAP.PT1"), "1\r\n1 0 0\r\n");
+  for (const std::string& name : dir.names()) EXPECT_NE(name[0], '.') << name;
+}
+
+}  // namespace
+}  // namespace kora::test
