@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 #include "geobase/wiring.h"
+#include "mapping/wiring.h"
 #include "points_networks/points_wiring.h"
 #include "regression/wiring.h"
 #include "variables/wiring.h"
@@ -12,6 +13,7 @@ void wireSubsystems(Session& s) {
   wirePoints(s);
   wireVariables(s);
   wireRegression(s);
+  wireMapping(s);
 }
 
 }  // namespace kora
