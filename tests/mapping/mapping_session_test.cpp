@@ -1,0 +1,106 @@
+// The mapping session driven like a user: the introduction, loading, the
+// overlay question, the base map specification and the end questions.
+#include <gtest/gtest.h>
+
+#include "tests/mapping/mapping_fixture.h"
+
+namespace kora::test {
+namespace {
+
+void expectMainMenu(const Harness& h) {
+  EXPECT_EQ(h.row(1).substr(0, 25), "          VELDMARK (KORA)") << h.screenText();
+}
+
+TEST(MappingSession, IntroductionInMappingColoursAndNoGoesBack) {
+  MappingRun run;
+  Harness& h = run.h;
+  h.keys("5");
+  ASSERT_EQ(h.row(1).substr(0, 17), "5.0       MAPPING") << h.screenText();
+  EXPECT_EQ(h.row(5), "KORA can produce eight different kinds of maps, including a base map");
+  EXPECT_EQ(h.row(9), "          (a)  variables");
+  EXPECT_EQ(h.row(19), "the first set of points or network if more than one is displayed).");
+  EXPECT_EQ(h.row(25), "Do you want to proceed -- Y/N?");
+  EXPECT_EQ(h.machine().screen.foreground(), 0);
+  EXPECT_EQ(h.machine().screen.background(), 7);
+  h.keys("n");
+  expectMainMenu(h);
+}
+
+TEST(MappingSession, AnyKeyButNProceedsAndTheDriveIsAskedEveryTime) {
+  for (const char* key : {" ", "{RET}", "x"}) {
+    MappingRun run;
+    Harness& h = run.h;
+    h.keys("5");
+    h.keys(key);
+    EXPECT_EQ(h.row(25), "Enter the drive where your data files are located:") << key;
+    h.keys("A");
+    h.line("DEMOSET");
+    EXPECT_EQ(h.row(25), "Do you want to add any overlays -- Y/N?") << key;
+  }
+}
+
+TEST(MappingSession, SpecificationQuestionsStandTwoRowsApart) {
+  MappingRun run;
+  Harness& h = run.h;
+  run.enterSession();
+  h.keys("N");  // no overlays
+  ASSERT_EQ(h.row(1).substr(0, 32), "5.4       BASE MAP SPECIFICATION") << h.screenText();
+  EXPECT_EQ(h.row(5), "Please initialize your map now.");
+  EXPECT_EQ(h.row(7), "Enter a title for the map (max 36 chars): ?");
+  h.line("River town");
+  EXPECT_EQ(h.row(9), "Do you want the map to have grid lines -- Y/N?");
+  const int beeps = h.beeps();
+  h.keys("y");
+  EXPECT_EQ(h.row(11), "Do you want to label the coordinates -- Y/N?");
+  h.keys("n");
+  EXPECT_EQ(h.row(13), "Do you want the map to show the regions -- Y/N?");
+  EXPECT_EQ(h.beeps(), beeps);  // text-area questions sound no tone
+  h.keys("y");
+  EXPECT_EQ(h.row(25), "Do you want the map to show ALL of the regions -- Y/N?");
+  h.keys("N");
+  EXPECT_EQ(h.row(25), "Do you want to show region  1-- Y/N?");
+  h.keys("yn");
+  EXPECT_EQ(h.row(25), "Do you want to show region  3-- Y/N?");
+  h.keys("yyyyyyyyyy");
+  EXPECT_EQ(h.row(15), "Do you want to label the regions -- Y/N?");
+  h.keys("y");
+  EXPECT_EQ(h.row(25), " P/pan  +-/zoom  R/restore  CR/proceed") << h.screenText();
+}
+
+TEST(MappingSession, TheMapEndsWithTheEndQuestions) {
+  MappingRun run;
+  Harness& h = run.h;
+  run.enterSession();
+  h.keys("N");
+  h.line("");
+  h.keys("nnnn");
+  h.keys("{RET}");  // proceed from the map
+  EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?")
+      << h.screenText();
+  h.keys("n");
+  EXPECT_EQ(h.row(25), " Display map again -- Y/N?");
+  h.keys("y");  // the specification again
+  ASSERT_EQ(h.row(1).substr(0, 32), "5.4       BASE MAP SPECIFICATION") << h.screenText();
+  h.line("");
+  h.keys("nnnn{RET}n");
+  h.keys("n");  // not again
+  EXPECT_EQ(h.row(25), " Same base map, new overlays -- Y/N?");
+  h.keys("y");
+  EXPECT_EQ(h.row(25), "Do you want to add any overlays -- Y/N?");
+  h.keys("n");
+  h.line("");
+  h.keys("nnnn{RET}n");
+  h.keys("nn");
+  expectMainMenu(h);
+}
+
+TEST(MappingSession, AMissingBaseMapFileIsReported) {
+  MappingRun run({"COO", "REG"});
+  Harness& h = run.h;
+  run.enterSession();
+  // The centre-point file is the one missing.
+  EXPECT_EQ(h.row(14), "ERROR NUMBER  53 IN LINE 8103") << h.screenText();
+}
+
+}  // namespace
+}  // namespace kora::test
