@@ -1,9 +1,5 @@
 #include "mapping/map_window.h"
 
-#include <cmath>
-
-#include "shell/rounding.h"
-
 namespace kora {
 
 // Every quantity here is a 32-bit real, computed and stored as such.
@@ -26,19 +22,6 @@ MapWindow windowOverExtent(const MapExtent& e, float across, float down) {
     win.right = e.xMin + h * across / down;
   }
   return win;
-}
-
-// A pixel offset well beyond the screen stands for every point further
-// out, so that rounding never leaves the integer range.
-int clampedPixel(float offset) {
-  const float limit = 30000.0f;
-  if (!(offset > -limit)) {
-    return -static_cast<int>(limit);
-  }
-  if (offset > limit) {
-    return static_cast<int>(limit);
-  }
-  return static_cast<int>(roundHalfEven(offset));
 }
 
 }  // namespace
@@ -107,25 +90,10 @@ void zoomIn(MapView& view, int k) {
   w.top -= dy;
 }
 
-float screenX(const MapWindow& w, float x) {
-  return 5.0f + (x - w.left) * 310.0f / (w.right - w.left);
+PixelRect mapViewport() {
+  return PixelRect{ViewportLeft, ViewportTop, ViewportRight, ViewportBottom};
 }
 
-float screenY(const MapWindow& w, float y) {
-  return 5.0f + 185.0f - (y - w.bottom) * 185.0f / (w.top - w.bottom);
-}
-
-int pixelX(const MapWindow& w, float x) {
-  return ViewportLeft + clampedPixel((x - w.left) * 310.0f / (w.right - w.left));
-}
-
-int pixelY(const MapWindow& w, float y) {
-  return ViewportTop + clampedPixel(185.0f - (y - w.bottom) * 185.0f / (w.top - w.bottom));
-}
-
-bool insideViewport(int px, int py) {
-  return px >= ViewportLeft && px <= ViewportRight && py >= ViewportTop &&
-         py <= ViewportBottom;
-}
+WorldRect worldRect(const MapWindow& w) { return WorldRect{w.left, w.right, w.bottom, w.top}; }
 
 }  // namespace kora

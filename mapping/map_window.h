@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapping/base_map.h"
+#include "platform/graphics_screen.h"
 
 namespace kora {
 
@@ -52,12 +53,9 @@ void panWindow(MapView& view, PanDirection direction, int k);
 void zoomOut(MapView& view, int k);
 void zoomIn(MapView& view, int k);
 
-// The unrounded screen position of a world point.
-float screenX(const MapWindow& w, float x);
-float screenY(const MapWindow& w, float y);
-// The pixel a world point is drawn on: 5 plus the rounded viewport offset.
-int pixelX(const MapWindow& w, float x);
-int pixelY(const MapWindow& w, float y);
-bool insideViewport(int px, int py);
+// The viewport as the graphics screen takes it.
+PixelRect mapViewport();
+// The window as the graphics screen takes it.
+WorldRect worldRect(const MapWindow& w);
 
 }  // namespace kora

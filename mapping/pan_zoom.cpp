@@ -49,6 +49,8 @@ void panZoomLoop(Session& s, MapSession& m) {
     const Key& key = promptKey(s, " P/pan  +-/zoom  R/restore  CR/proceed ");
     if (key == keys::Return) {
       askPrintScreen(s);
+      // The legends draw in plain screen pixels.
+      s.machine.graphics.releaseWindow();
       return;
     }
     if (key == "P" || key == "p") {

@@ -97,21 +97,26 @@ TEST(MapWindow, ZoomChangesEachSideByFortiethsAndScalesTheRadius) {
 }
 
 TEST(MapWindow, RightAndBottomEdgesFallOutsideTheViewport) {
-  const MapWindow w{0, 310, 0, 185};
-  EXPECT_EQ(screenX(w, 0), 5.0f);
-  EXPECT_EQ(screenY(w, 185), 5.0f);
-  EXPECT_EQ(pixelX(w, 310), 315);
-  EXPECT_EQ(pixelY(w, 0), 190);
-  EXPECT_FALSE(insideViewport(pixelX(w, 310), 100));
-  EXPECT_FALSE(insideViewport(100, pixelY(w, 0)));
-  EXPECT_TRUE(insideViewport(pixelX(w, 0), pixelY(w, 185)));
-  EXPECT_TRUE(insideViewport(pixelX(w, 309.4f), pixelY(w, 0.6f)));
-  // Halves go to the even pixel, as every real assigned to an integer.
-  EXPECT_EQ(pixelX(w, 2.5f), 7);
-  EXPECT_EQ(pixelX(w, 3.5f), 9);
-  // Far outside: still a pixel number, well off the screen.
-  EXPECT_LT(pixelX(w, -1e30f), 0);
-  EXPECT_GT(pixelY(w, -1e30f), 200);
+  GraphicsScreen g;
+  g.setViewport(mapViewport(), 3);
+  g.setWindow(worldRect(MapWindow{0, 310, 0, 185}));
+  EXPECT_EQ(g.screenX(0), 5.0);
+  EXPECT_EQ(g.screenY(185), 5.0);
+  EXPECT_EQ(g.toPixel(310, 0), (ScreenPoint{315, 190}));  // on the frame
+  // Points on the right or bottom edge of the window are not drawn.
+  g.pset(310, 100, 2);
+  g.pset(100, 0, 2);
+  EXPECT_EQ(g.pixel(315, g.toPixel(0, 100).y), 3);
+  EXPECT_EQ(g.pixel(g.toPixel(100, 0).x, 190), 3);
+  // The left and top edges and points just inside are drawn.
+  g.pset(0, 185, 2);
+  g.pset(309.4f, 0.6f, 2);
+  EXPECT_EQ(g.pixel(5, 5), 2);
+  EXPECT_EQ(g.pixel(314, 189), 2);
+  // The frame stands one pixel outside the viewport.
+  EXPECT_EQ(g.pixel(4, 4), 3);
+  EXPECT_EQ(g.pixel(315, 190), 3);
+  EXPECT_EQ(g.pixel(3, 3), 0);
 }
 
 }  // namespace

@@ -17,6 +17,25 @@ inline std::string demosetBytes(const std::string& name) {
   return out.str();
 }
 
+// A row of what the user sees: the graphics screen's text cells while it is
+// shown, else the text screen.
+inline std::string shownRow(const Harness& h, int r) {
+  const GraphicsScreen& g = h.machine().graphics;
+  return g.shown() ? g.rowUtf8(r) : h.row(r);
+}
+
+inline std::string shownScreen(const Harness& h) {
+  const GraphicsScreen& g = h.machine().graphics;
+  if (!g.shown()) {
+    return h.screenText();
+  }
+  std::string text;
+  for (int r = 1; r <= GraphicsScreen::TextRows; ++r) {
+    text += std::to_string(r) + "|" + g.rowUtf8(r) + "\n";
+  }
+  return text;
+}
+
 // The program with only the mapping subsystem wired in, at the main menu,
 // with the DEMOSET files of `extensions` in its directory.
 struct MappingRun {

@@ -64,7 +64,8 @@ TEST(MappingSession, SpecificationQuestionsStandTwoRowsApart) {
   h.keys("yyyyyyyyyy");
   EXPECT_EQ(h.row(15), "Do you want to label the regions -- Y/N?");
   h.keys("y");
-  EXPECT_EQ(h.row(25), " P/pan  +-/zoom  R/restore  CR/proceed") << h.screenText();
+  EXPECT_TRUE(h.machine().graphics.shown());
+  EXPECT_EQ(shownRow(h, 25), " P/pan  +-/zoom  R/restore  CR/proceed") << shownScreen(h);
 }
 
 TEST(MappingSession, TheMapEndsWithTheEndQuestions) {
@@ -75,16 +76,15 @@ TEST(MappingSession, TheMapEndsWithTheEndQuestions) {
   h.line("");
   h.keys("nnnn");
   h.keys("{RET}");  // proceed from the map
-  EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?")
-      << h.screenText();
+  EXPECT_EQ(shownRow(h, 25), "Do you want to print the screen -- Y/N?") << shownScreen(h);
   h.keys("n");
-  EXPECT_EQ(h.row(25), " Display map again -- Y/N?");
+  EXPECT_EQ(shownRow(h, 25), " Display map again -- Y/N?");
   h.keys("y");  // the specification again
   ASSERT_EQ(h.row(1).substr(0, 32), "5.4       BASE MAP SPECIFICATION") << h.screenText();
   h.line("");
   h.keys("nnnn{RET}n");
   h.keys("n");  // not again
-  EXPECT_EQ(h.row(25), " Same base map, new overlays -- Y/N?");
+  EXPECT_EQ(shownRow(h, 25), " Same base map, new overlays -- Y/N?");
   h.keys("y");
   EXPECT_EQ(h.row(25), "Do you want to add any overlays -- Y/N?");
   h.keys("n");
