@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "mapping/wiring.h"
 #include "tests/harness/harness.h"
@@ -63,5 +64,36 @@ struct MappingRun {
   }
   Harness h;
 };
+
+}  // namespace kora::test
+
+namespace kora::test {
+
+// A variable file of `names` with values[r] the row of region r + 1.
+inline std::string variableFileOf(const std::vector<std::string>& names,
+                                  const std::vector<std::vector<double>>& rows) {
+  std::string text = std::to_string(names.size()) + "," + std::to_string(rows.size()) + "\r\n";
+  for (const auto& n : names) {
+    text += "\"" + n + "\"\r\n";
+  }
+  for (const auto& row : rows) {
+    for (std::size_t v = 0; v < row.size(); ++v) {
+      std::ostringstream number;
+      number << row[v];
+      text += (v ? "," : "") + number.str();
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// One variable over DEMOSET's twelve regions.
+inline std::string oneVariable(const std::string& name, const std::vector<double>& values) {
+  std::vector<std::vector<double>> rows;
+  for (double v : values) {
+    rows.push_back({v});
+  }
+  return variableFileOf({name}, rows);
+}
 
 }  // namespace kora::test
