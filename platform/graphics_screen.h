@@ -158,6 +158,9 @@ class GraphicsScreen : public TextCells {
   // bit first and repeating: a 1 draws the pixel, a 0 leaves it.
   void line(double x1, double y1, double x2, double y2, int colour,
             std::uint16_t style = SolidLine);
+  // The same between two screen pixels, whatever the window.
+  void linePixels(ScreenPoint from, ScreenPoint to, int colour,
+                  std::uint16_t style = SolidLine);
   // The outline of the rectangle with these corners.
   void box(double x1, double y1, double x2, double y2, int colour);
   // Every pixel of the rectangle with these corners.
@@ -198,6 +201,8 @@ class GraphicsScreen : public TextCells {
   void drawCell(int row, int col, std::uint8_t ch);
   void scrollBody();
   void plot(int x, int y, int colour, const PixelRect& clip);
+  void drawPixelLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                     int colour, std::uint16_t style, std::int64_t phase);
   void floodFill(double x, double y, int border, const FillTile& tile);
   void touch() { ++version_; }
 

@@ -174,10 +174,16 @@ char Harness::cellChar(int r, int c) const {
   return static_cast<char>(machine_.screen.cell(r, c).ch);
 }
 
+std::string Harness::graphicsRow(int r) const { return machine_.graphics.rowUtf8(r); }
+
 std::string Harness::screenText() const {
   std::ostringstream out;
+  const bool graphics = machine_.graphics.shown();
+  if (graphics) {
+    out << "(graphics screen)\n";
+  }
   for (int r = 1; r <= Screen::Rows; ++r) {
-    out << (r < 10 ? " " : "") << r << "|" << row(r) << "\n";
+    out << (r < 10 ? " " : "") << r << "|" << (graphics ? graphicsRow(r) : row(r)) << "\n";
   }
   return out.str();
 }
