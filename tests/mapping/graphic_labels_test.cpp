@@ -105,7 +105,8 @@ TEST(GraphicLabel, IsCutAtColumn314AndBelowRow184) {
     double px, py;
     int drawnCharacters;
   } cases[] = {
-      {"starts at 312: two characters", 308.5, 100, 2},  // 312 and 316 > 314
+      {"starts at 308: two characters, the third would start at 316", 307, 100, 2},
+      {"starts at 312: one character", 308.5, 100, 1},
       {"starts at 316: nothing", 313, 100, 0},
       {"row 183: drawn", 100, 183.9, 3},
       {"row 184: its label would end on row 192", 100, 184, 0},

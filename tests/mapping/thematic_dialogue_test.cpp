@@ -42,7 +42,7 @@ TEST(ThematicDialogue, NamesStandSixteenToAColumn) {
   EXPECT_EQ(h.row(21).substr(0, 27), "    16  VARIABLE NUMBER 16 ");
   EXPECT_EQ(h.row(7), "     2  VARIABLE NUMBER 2    18  VARIABLE NUMBER 18");
   // The prompt stands two rows below the last name printed, name 33.
-  EXPECT_EQ(h.row(8).substr(0, 49), "Enter variable number to map (RETURN to quit): ?");
+  EXPECT_EQ(h.row(8).substr(0, 48), "Enter variable number to map (RETURN to quit): ?");
 }
 
 TEST(ThematicDialogue, WithTwentyNamesThePromptStandsOnRow11) {
