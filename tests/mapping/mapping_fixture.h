@@ -21,20 +21,7 @@ inline std::string demosetBytes(const std::string& name) {
 // A row of what the user sees: the graphics screen's text cells while it is
 // shown, else the text screen.
 inline std::string shownRow(const Harness& h, int r) {
-  const GraphicsScreen& g = h.machine().graphics;
-  return g.shown() ? g.rowUtf8(r) : h.row(r);
-}
-
-inline std::string shownScreen(const Harness& h) {
-  const GraphicsScreen& g = h.machine().graphics;
-  if (!g.shown()) {
-    return h.screenText();
-  }
-  std::string text;
-  for (int r = 1; r <= GraphicsScreen::TextRows; ++r) {
-    text += std::to_string(r) + "|" + g.rowUtf8(r) + "\n";
-  }
-  return text;
+  return h.machine().graphics.shown() ? h.graphicsRow(r) : h.row(r);
 }
 
 // The program with only the mapping subsystem wired in, at the main menu,

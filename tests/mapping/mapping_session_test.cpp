@@ -65,7 +65,7 @@ TEST(MappingSession, SpecificationQuestionsStandTwoRowsApart) {
   EXPECT_EQ(h.row(15), "Do you want to label the regions -- Y/N?");
   h.keys("y");
   EXPECT_TRUE(h.machine().graphics.shown());
-  EXPECT_EQ(shownRow(h, 25), " P/pan  +-/zoom  R/restore  CR/proceed") << shownScreen(h);
+  EXPECT_EQ(shownRow(h, 25), " P/pan  +-/zoom  R/restore  CR/proceed") << h.screenText();
 }
 
 TEST(MappingSession, TheMapEndsWithTheEndQuestions) {
@@ -76,7 +76,7 @@ TEST(MappingSession, TheMapEndsWithTheEndQuestions) {
   h.line("");
   h.keys("nnnn");
   h.keys("{RET}");  // proceed from the map
-  EXPECT_EQ(shownRow(h, 25), "Do you want to print the screen -- Y/N?") << shownScreen(h);
+  EXPECT_EQ(shownRow(h, 25), "Do you want to print the screen -- Y/N?") << h.screenText();
   h.keys("n");
   EXPECT_EQ(shownRow(h, 25), " Display map again -- Y/N?");
   h.keys("y");  // the specification again

@@ -1,0 +1,146 @@
+// drawMap on the DEMOSET base map: which layers are drawn, in which
+// colours, and the fixed texts of the map screen.
+#include <gtest/gtest.h>
+
+#include "mapping/map_display.h"
+#include "mapping/overlay_drawing.h"
+#include "platform/machine.h"
+#include "tests/mapping/mapping_fixture.h"
+
+namespace kora::test {
+namespace {
+
+MapSession demoset() {
+  MapSession m;
+  m.base = parseBaseMap(demosetBytes("DEMOSET.COO"), demosetBytes("DEMOSET.REG"),
+                        demosetBytes("DEMOSET.PNT"));
+  m.view = initialiseWindow(m.base.extent);
+  return m;
+}
+
+// The map drawn on a machine of its own; the session is used only for
+// its text output.
+struct Drawn {
+  explicit Drawn(const MapSession& m) : s(machine) {
+    s.state.graphicsAvailable = true;
+    drawMap(s, m);
+  }
+  int count(int colour, PixelRect r = {5, 5, 314, 189}) const {
+    int n = 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+      for (int x = r.left; x <= r.right; ++x) {
+        n += machine.graphics.pixel(x, y) == colour;
+      }
+    }
+    return n;
+  }
+  const GraphicsScreen& g() const { return machine.graphics; }
+  Machine machine;
+  Session s;
+};
+
+TEST(DrawMap, ShowsTheGraphicsScreenWithFrameTitleAndBanner) {
+  MapSession m = demoset();
+  m.title = mapTitle("River town");
+  Drawn d(m);
+  EXPECT_TRUE(d.g().shown());
+  EXPECT_EQ(d.g().rowUtf8(1), "  River town");
+  EXPECT_EQ(d.g().rowText(24).substr(32, 6), " kora ");
+  EXPECT_EQ(d.g().pixel(4, 100), 3);
+  EXPECT_EQ(d.g().pixel(315, 100), 3);
+  EXPECT_EQ(d.g().pixel(200, 4), 3);  // right of the title
+  EXPECT_EQ(d.g().pixel(100, 190), 3);
+  // Only the perimeter: outline pixels, and no other colour in the map
+  // between the title's and the banner's text rows.
+  EXPECT_GT(d.count(1), 300);
+  EXPECT_EQ(d.count(2, {5, 8, 314, 183}) + d.count(3, {5, 8, 314, 183}), 0);
+}
+
+TEST(DrawMap, RegionsPerimeterAndAPartialSelection) {
+  MapSession outline = demoset();
+  MapSession regions = demoset();
+  regions.showRegions = true;
+  MapSession partial = demoset();
+  partial.showRegions = true;
+  partial.base.partialSelection = true;
+  partial.base.regionShown.assign(12, false);
+  partial.base.regionShown[0] = true;
+  MapSession partialAll = partial;
+  partialAll.base.regionShown.assign(12, true);
+
+  const Drawn o(outline), r(regions), p(partial), pa(partialAll);
+  // The region boundaries hold the outline and the inner boundaries.
+  EXPECT_GT(r.count(1), o.count(1));
+  // Region 1 inside the outline: more than the outline alone.
+  EXPECT_GT(p.count(1), o.count(1));
+  EXPECT_LT(p.count(1), r.count(1));
+  // Keeping every region after answering N draws the perimeter as well,
+  // on pixels the regions already have.
+  EXPECT_EQ(pa.count(1), r.count(1));
+  for (int y = 5; y <= 189; ++y) {
+    for (int x = 5; x <= 314; ++x) {
+      ASSERT_EQ(pa.g().pixel(x, y), r.g().pixel(x, y)) << x << "," << y;
+      if (o.g().pixel(x, y) == 1) {
+        ASSERT_EQ(p.g().pixel(x, y), 1) << "outline at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(DrawMap, RegionNumbersAndCoordinateLabels) {
+  MapSession m = demoset();
+  m.showRegions = true;
+  m.labelRegions = true;
+  Drawn d(m);
+  std::string cells;
+  for (int r = 1; r <= 25; ++r) {
+    cells += d.g().rowUtf8(r) + "\n";
+  }
+  for (int region = 1; region <= 12; ++region) {
+    EXPECT_NE(cells.find(std::to_string(region)), std::string::npos) << region << "\n" << cells;
+  }
+  // Every centre point is marked black.
+  for (int region = 1; region <= 12; ++region) {
+    const ScreenPoint c = d.g().toPixel(m.base.centreXOf(region), m.base.centreYOf(region));
+    EXPECT_EQ(d.g().pixel(c.x, c.y), 0) << region;
+  }
+
+  MapSession labelled = demoset();
+  labelled.labelCoordinates = true;
+  const Drawn l(labelled);
+  // Labels OR-ed over the outline add white and magenta dots.
+  EXPECT_GT(l.count(3) + l.count(2), 0);
+}
+
+TEST(DrawMap, GridLinesAreDottedA0A0AndFixedInWorldUnits) {
+  MapSession m = demoset();
+  m.gridLines = true;
+  // DEMOSET runs from 0 to 10 across and 0 to 8 up, so the grid lines
+  // are at x = -10 and 10, y = -8 and 12: only x = 10 is in the window.
+  ASSERT_EQ(m.base.extent.xMax, 10);
+  // The line's dots, counted from its first end at (10, -8) on pixel row
+  // 375: style A0A0 draws steps 0, 2, 8 and 10 of every 16.
+  auto expectDotted = [](const MapSession& withGrid) {
+    MapSession without = withGrid;
+    without.gridLines = false;
+    const Drawn on(withGrid), off(without);
+    const int col = on.g().toPixel(10, 0).x;
+    const int firstEnd = on.g().toPixel(10, -8).y;
+    int dots = 0;
+    for (int y = 5; y <= 189; ++y) {
+      const int step = (firstEnd - y) % 16;
+      const bool dot = step == 0 || step == 2 || step == 8 || step == 10;
+      dots += dot;
+      EXPECT_EQ(on.g().pixel(col, y), dot ? 1 : off.g().pixel(col, y)) << "row " << y;
+    }
+    EXPECT_GT(dots, 40);
+    return col;
+  };
+  const int col = expectDotted(m);
+  // Panned, the line moves with the world, not with the screen.
+  panWindow(m.view, PanDirection::Left, 2);
+  EXPECT_LT(expectDotted(m), col - 25);
+}
+
+}  // namespace
+}  // namespace kora::test
