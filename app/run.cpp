@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "frontends/common/spool_printer.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_console.h"
+#include "frontends/image/png_image.h"
 #include "frontends/terminal/terminal_console.h"
 #include "shell/program.h"
 
@@ -73,8 +75,17 @@ int runHeadless(const Options& options, Machine& machine) {
     std::fprintf(stderr, "kora: %s: %s\n", options.script.c_str(), error.c_str());
     return 2;
   }
+  if (!options.pngDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.pngDir, ec);
+    if (!std::filesystem::is_directory(options.pngDir, ec)) {
+      std::fprintf(stderr, "kora: cannot make the directory %s\n",
+                   options.pngDir.c_str());
+      return 2;
+    }
+  }
   ScriptConsole console(machine, std::deque<Key>(keys->begin(), keys->end()),
-                        options.trace ? stdout : nullptr);
+                        options.trace ? stdout : nullptr, options.pngDir);
   machine.console = &console;
   machine.graphicsAvailable = !options.mono;
   int status = 0;
@@ -125,6 +136,7 @@ int runKora(const Options& options) {
     machine.files.mapDrive(letter, dir);
   }
   auto printer = makePrinter(options.printer);
+  printer->setImageWriter(writeNewPngFile);
   auto clock = makeClock(options.clock);
   machine.printer = printer.get();
   machine.clock = clock.get();

@@ -10,6 +10,10 @@ command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/benchmark/benchmark.h ] || need="$need libbenchmark-dev"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need="$need libncurses-dev"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
+command -v pkg-config >/dev/null 2>&1 || need="$need pkg-config"
+[ -f /usr/include/chafa/chafa.h ] || need="$need libchafa-dev"
+# Debian's libchafa-dev does not pull in the GLib headers its own need.
+[ -f /usr/include/glib-2.0/glib.h ] || need="$need libglib2.0-dev"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
 if [ -n "$need" ]; then
   echo "Installing:$need"

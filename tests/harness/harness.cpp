@@ -9,6 +9,7 @@
 
 #include "app/wiring.h"
 #include "frontends/headless/script.h"
+#include "frontends/image/png_image.h"
 #include "shell/program.h"
 
 namespace kora::test {
@@ -21,7 +22,8 @@ constexpr auto IdleTimeout = std::chrono::seconds(10);
 struct HarnessStopped {};
 
 std::filesystem::path makeTempDir() {
-  std::string base = (std::filesystem::temp_directory_path() / "kora-test-XXXXXX").string();
+  std::string base =
+      (std::filesystem::temp_directory_path() / "kora-test-XXXXXX").string();
   if (::mkdtemp(base.data()) == nullptr) {
     throw std::runtime_error("cannot make a temporary directory");
   }
@@ -73,6 +75,7 @@ Harness::Harness(Config config) : config_(std::move(config)), dir_(makeTempDir()
     machine_.files.mapDrive(letter, dir_);
   }
   printer_.directory = dir_.string();
+  printer_.setImageWriter(writeNewPngFile);
   machine_.console = feed_.get();
   machine_.clock = clock_.get();
   machine_.printer = &printer_;
@@ -183,7 +186,8 @@ std::string Harness::screenText() const {
     out << "(graphics screen)\n";
   }
   for (int r = 1; r <= Screen::Rows; ++r) {
-    out << (r < 10 ? " " : "") << r << "|" << (graphics ? graphicsRow(r) : row(r)) << "\n";
+    out << (r < 10 ? " " : "") << r << "|" << (graphics ? graphicsRow(r) : row(r))
+        << "\n";
   }
   return out.str();
 }
