@@ -41,6 +41,7 @@ test-thread: | deps
 
 bench: build
 	$(BUILD)/bench/number_form_bench
+	$(BUILD)/bench/network_matrix_bench
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan $(RUNDIR)

@@ -9,6 +9,7 @@
 #include "app/wiring.h"
 #include "frontends/common/real_clock.h"
 #include "frontends/common/spool_printer.h"
+#include "frontends/common/thread_workers.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_console.h"
 #include "frontends/image/png_image.h"
@@ -87,6 +88,8 @@ int runHeadless(const Options& options, Machine& machine) {
   ScriptConsole console(machine, std::deque<Key>(keys->begin(), keys->end()),
                         options.trace ? stdout : nullptr, options.pngDir);
   machine.console = &console;
+  ThreadWorkers workers;
+  machine.workers = &workers;
   machine.graphicsAvailable = !options.mono;
   int status = 0;
   bool ended = true;
@@ -116,6 +119,8 @@ int runTerminal(const Options& options, Machine& machine) {
   try {
     TerminalConsole console(machine, options.mono);
     machine.console = &console;
+    ThreadWorkers workers;
+    machine.workers = &workers;
     machine.graphicsAvailable = console.colourAvailable();
     status = runSession(machine);
   } catch (const std::runtime_error& e) {

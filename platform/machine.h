@@ -6,6 +6,7 @@
 #include "platform/graphics_screen.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
+#include "platform/workers.h"
 
 namespace kora {
 
@@ -20,6 +21,8 @@ struct Machine {
   Clock* clock = nullptr;
   Printer* printer = nullptr;
   FileStore files;
+  // Threads for long computations; none: the program's own thread only.
+  Workers* workers = nullptr;
   // Whether the colour graphics screen for maps can be shown.
   bool graphicsAvailable = true;
   // Counts tones sounded, for traces and tests.

@@ -15,6 +15,9 @@ command -v pkg-config >/dev/null 2>&1 || need="$need pkg-config"
 # Debian's libchafa-dev does not pull in the GLib headers its own need.
 [ -f /usr/include/glib-2.0/glib.h ] || need="$need libglib2.0-dev"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
+# The network benchmark's generator runs on Debian's own python3.
+/usr/bin/python3 -c "import numpy" >/dev/null 2>&1 || need="$need python3-numpy"
+/usr/bin/python3 -c "import scipy" >/dev/null 2>&1 || need="$need python3-scipy"
 if [ -n "$need" ]; then
   echo "Installing:$need"
   SUDO=""

@@ -86,10 +86,15 @@ std::optional<std::vector<float>> parseTypedReals(std::string_view line, int cou
 }
 
 TypedReals askReals(Session& s, std::string_view prompt, int count) {
+  return askRealsWhere(s, prompt, count, [](const std::vector<float>&) { return true; });
+}
+
+TypedReals askRealsWhere(Session& s, std::string_view prompt, int count,
+                         const std::function<bool(const std::vector<float>&)>& accept) {
   TypedReals answer;
   askUntilAccepted(s, prompt, [&](const std::string& line) {
     auto values = parseTypedReals(line, count);
-    if (!values) {
+    if (!values || !accept(*values)) {
       return false;
     }
     answer.returnAlone = line.find_first_not_of(" \t") == std::string::npos;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ struct TypedReals {
 
 // `count` reals.
 TypedReals askReals(Session& s, std::string_view prompt, int count);
+// askReals whose values must also pass `accept` (nodes within a table,
+// say); a refused answer is asked again like a non-number.
+TypedReals askRealsWhere(Session& s, std::string_view prompt, int count,
+                         const std::function<bool(const std::vector<float>&)>& accept);
 // One real; RETURN alone reads 0.
 float askReal(Session& s, std::string_view prompt);
 
