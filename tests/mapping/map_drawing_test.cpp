@@ -2,6 +2,8 @@
 // colours, and the fixed texts of the map screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mapping/map_display.h"
 #include "mapping/overlay_drawing.h"
 #include "platform/machine.h"
@@ -140,6 +142,69 @@ TEST(DrawMap, GridLinesAreDottedA0A0AndFixedInWorldUnits) {
   // Panned, the line moves with the world, not with the screen.
   panWindow(m.view, PanDirection::Left, 2);
   EXPECT_LT(expectDotted(m), col - 25);
+}
+
+// A thematic map of twelve values 2.6, 5, 9, 5 ... in three classes.
+MapSession thematic(const std::vector<float>& values, int classes) {
+  MapSession m = demoset();
+  m.showRegions = true;
+  m.variableOverlay = true;
+  m.thematic.name = "TEST";
+  m.thematic.values = values;
+  m.thematic.classes = *equalIntervalClasses(values, classes);
+  return m;
+}
+
+// A pixel a few steps right of region r's centre, inside the region.
+ScreenPoint nearCentre(const GraphicsScreen& g, const MapSession& m, int r) {
+  const ScreenPoint c = g.toPixel(m.base.centreXOf(r), m.base.centreYOf(r));
+  return {c.x + 2, c.y + 1};
+}
+
+TEST(ThematicFills, EachRegionTakesItsClassTileAnchoredToTheScreen) {
+  const std::vector<float> values = {2.6f, 5, 9, 5, 5, 5, 5, 5, 5, 5, 5, 3};
+  const MapSession m = thematic(values, 3);  // bounds 3, 5, 7, 10
+  const Drawn d(m);
+  // Region 1 (2.6) lies below every class: unfilled.
+  const ScreenPoint p1 = nearCentre(d.g(), m, 1);
+  EXPECT_EQ(d.g().pixel(p1.x, p1.y), 0);
+  // Region 3 (9): class 3, solid white; region 2 (5): class 2, magenta;
+  // region 12 (3): class 1, cyan.
+  for (auto [r, colour] : {std::pair{3, 3}, std::pair{2, 2}, std::pair{12, 1}}) {
+    const ScreenPoint p = nearCentre(d.g(), m, r);
+    EXPECT_EQ(d.g().pixel(p.x, p.y), colour) << "region " << r;
+  }
+}
+
+TEST(ThematicFills, StripedTilesFollowTheScreenAndStopAtTheBoundary) {
+  // Nine classes of 0..17: region r's value 2 (r - 1) puts it in class r
+  // for r = 1..9.
+  std::vector<float> values;
+  for (int r = 1; r <= 12; ++r) {
+    values.push_back(static_cast<float>(2 * (std::min(r, 9) - 1)));
+  }
+  values[11] = 17;
+  const MapSession m = thematic(values, 9);
+  const Drawn d(m);
+  for (int k = 1; k <= 9; ++k) {
+    const FillTile& tile = classTile(k);
+    const ScreenPoint c = nearCentre(d.g(), m, k);
+    // A 4 x 8 patch by the centre reproduces the tile at x mod 4, y mod 8.
+    for (int y = c.y - 3; y < c.y + 5; ++y) {
+      for (int x = c.x - 2; x < c.x + 2; ++x) {
+        const int expected =
+            (tile[static_cast<std::size_t>(y % 8)] >> (6 - 2 * (x % 4))) & 3;
+        ASSERT_EQ(d.g().pixel(x, y), expected) << "class " << k << " at " << x << "," << y;
+      }
+    }
+  }
+  // Outside the town nothing is filled: the boundary in colour 1 stopped
+  // every fill.
+  for (int y = 5; y <= 189; ++y) {
+    for (int x = 300; x <= 314; ++x) {
+      ASSERT_EQ(d.g().pixel(x, y), 0) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace
