@@ -104,3 +104,73 @@ TEST(MappingSession, AMissingBaseMapFileIsReported) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+// The colours of the pixels above the bottom line, where the prompts are.
+std::vector<int> pixels(const Harness& h) {
+  std::vector<int> out;
+  for (int y = 0; y < 192; ++y) {
+    for (int x = 0; x < GraphicsScreen::Width; ++x) {
+      out.push_back(h.machine().graphics.pixel(x, y));
+    }
+  }
+  return out;
+}
+
+// No overlays, no title, no grid or labels, every region shown.
+void specifyPlainMap(Harness& h) {
+  h.line("");
+  h.keys("nnyyn");
+}
+
+TEST(PanZoomLoop, KeysOutsideTheirSetsAskAgainAndEachChangeRedraws) {
+  MappingRun run;
+  Harness& h = run.h;
+  run.enterSession();
+  h.keys("n");
+  specifyPlainMap(h);
+  ASSERT_TRUE(h.machine().graphics.shown()) << h.screenText();
+  const std::vector<int> first = pixels(h);
+  h.keys("x");
+  EXPECT_EQ(h.graphicsRow(25), " P/pan  +-/zoom  R/restore  CR/proceed");
+  h.keys("p");
+  EXPECT_EQ(h.graphicsRow(25), "   L/left  R/right  U/up  D/down.");
+  h.keys("z");
+  EXPECT_EQ(h.graphicsRow(25), "   L/left  R/right  U/up  D/down.");
+  h.keys("l");
+  EXPECT_EQ(h.graphicsRow(25), " Enter distance to pan (0-9):");
+  h.keys("a");
+  EXPECT_EQ(h.graphicsRow(25), " Enter distance to pan (0-9):");
+  EXPECT_EQ(pixels(h), first);
+  h.keys("0");  // half the window: the map moves left
+  EXPECT_EQ(h.graphicsRow(25), " P/pan  +-/zoom  R/restore  CR/proceed");
+  EXPECT_NE(pixels(h), first);
+  h.keys("+");
+  EXPECT_EQ(h.graphicsRow(25), " Enter relative change (0-9):");
+  h.keys("0");
+  h.keys("-5");
+  const std::vector<int> panned = pixels(h);
+  // Display again: the text screen, the specification, and the map as last
+  // panned and zoomed.
+  h.keys("{RET}n");
+  h.keys("y");
+  EXPECT_FALSE(h.machine().graphics.shown());
+  EXPECT_EQ(h.row(1).substr(0, 32), "5.4       BASE MAP SPECIFICATION");
+  EXPECT_EQ(h.machine().screen.foreground(), 0);
+  EXPECT_EQ(h.machine().screen.background(), 7);
+  specifyPlainMap(h);
+  EXPECT_EQ(pixels(h), panned);
+  // Same base map, new overlays: the full extent again.
+  h.keys("{RET}nny");
+  h.keys("n");
+  specifyPlainMap(h);
+  EXPECT_EQ(pixels(h), first);
+  // Restore gives a slightly different window (295 : 175).
+  h.keys("r");
+  EXPECT_NE(pixels(h), first);
+}
+
+}  // namespace
+}  // namespace kora::test
