@@ -19,6 +19,24 @@ GraphicsScreen& startLegend(Session& s, std::string_view heading) {
 
 std::string boundText(float b) { return formatPicture("##,####", {b}); }
 
+// The entries of the points and network legends: entry i (1-based) with
+// its sample drawn around pixel row y - 4, its label at text row y / 8,
+// column 10, on rows 5, 7, 9 ... 21. Then the print-screen offer.
+template <typename Entry>
+void drawLegendEntries(Session& s, std::string_view heading, int count, Entry entry) {
+  GraphicsScreen& g = startLegend(s, heading);
+  printLine(s);
+  printLine(s);
+  int y = 24;
+  for (int i = 1; i <= count; ++i) {
+    y += 16;
+    locate(s, y / 8, 1);
+    entry(g, i, y);
+    printLine(s);
+  }
+  askPrintScreen(s);
+}
+
 }  // namespace
 
 void drawVariableLegend(Session& s, const MapSession& m) {
@@ -42,45 +60,32 @@ void drawVariableLegend(Session& s, const MapSession& m) {
 }
 
 void drawPointsLegend(Session& s, const MapSession& m) {
-  GraphicsScreen& g = startLegend(s, "Points Legend: ");
-  printLine(s);
-  printLine(s);
-  int y = 24;
-  int i = 0;
-  for (const auto& set : m.points.sets) {
-    ++i;
-    const int colour = overlayLegendColour(m, i);
-    y += 16;
-    locate(s, y / 8, 1);
-    for (int k = 1; k <= 6; ++k) {
-      if (i % 2 == 1) {
-        g.circle(8 * k, y - 4, 2, colour);
-        g.fill(8 * k, y - 4, colour, colour);
-      } else {
-        g.filledBox(8 * k - 1, y - 5, 8 * k + 1, y - 3, colour);
-      }
-    }
-    printAt(s, y / 8, 10, set.label);
-    printAt(s, y / 8, 26, "(" + formatPicture("##", {set.points.count()}) + " PTS)");
-    printLine(s);
-  }
-  askPrintScreen(s);
+  const auto& sets = m.points.sets;
+  drawLegendEntries(s, "Points Legend: ", static_cast<int>(sets.size()),
+                    [&](GraphicsScreen& g, int i, int y) {
+                      const int colour = overlayLegendColour(m, i);
+                      for (int k = 1; k <= 6; ++k) {
+                        if (i % 2 == 1) {
+                          g.circle(8 * k, y - 4, 2, colour);
+                          g.fill(8 * k, y - 4, colour, colour);
+                        } else {
+                          g.filledBox(8 * k - 1, y - 5, 8 * k + 1, y - 3, colour);
+                        }
+                      }
+                      const auto& set = sets[static_cast<std::size_t>(i - 1)];
+                      printAt(s, y / 8, 10, set.label);
+                      printAt(s, y / 8, 26,
+                              "(" + formatPicture("##", {set.points.count()}) + " PTS)");
+                    });
 }
 
 void drawNetworkLegend(Session& s, const MapSession& m) {
-  GraphicsScreen& g = startLegend(s, "Network Legend:  ");
-  printLine(s);
-  printLine(s);
-  int y = 24;
-  int i = 0;
-  for (const auto& net : m.networks.networks) {
-    ++i;
-    y += 16;
-    g.filledBox(0, y - 4, 48, y - 2, overlayLegendColour(m, i));
-    printAt(s, y / 8, 10, net.label);
-    printLine(s);
-  }
-  askPrintScreen(s);
+  const auto& nets = m.networks.networks;
+  drawLegendEntries(s, "Network Legend:  ", static_cast<int>(nets.size()),
+                    [&](GraphicsScreen& g, int i, int y) {
+                      g.filledBox(0, y - 4, 48, y - 2, overlayLegendColour(m, i));
+                      printAt(s, y / 8, 10, nets[static_cast<std::size_t>(i - 1)].label);
+                    });
 }
 
 }  // namespace kora

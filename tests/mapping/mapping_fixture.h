@@ -24,6 +24,13 @@ inline std::string shownRow(const Harness& h, int r) {
   return h.machine().graphics.shown() ? h.graphicsRow(r) : h.row(r);
 }
 
+// The colour at the screen position of a world point of the map shown.
+inline int colourAt(const Harness& h, float x, float y) {
+  const GraphicsScreen& g = h.machine().graphics;
+  const ScreenPoint p = g.toPixel(x, y);
+  return g.pixel(p.x, p.y);
+}
+
 // The program with only the mapping subsystem wired in, at the main menu,
 // with the DEMOSET files of `extensions` in its directory.
 struct MappingRun {

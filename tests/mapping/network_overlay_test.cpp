@@ -31,12 +31,6 @@ struct NetworkRun {
   Harness& h = run.h;
 };
 
-int colourAt(const Harness& h, float x, float y) {
-  const GraphicsScreen& g = h.machine().graphics;
-  const ScreenPoint p = g.toPixel(x, y);
-  return g.pixel(p.x, p.y);
-}
-
 TEST(NetworkOverlay, DialogueChoosesNetworksLinkagesAndLabels) {
   NetworkRun n;
   Harness& h = n.h;

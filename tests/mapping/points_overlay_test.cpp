@@ -31,13 +31,6 @@ struct PointsRun {
   Harness& h = run.h;
 };
 
-// The colour at the screen position of a point of the map.
-int colourAt(const Harness& h, float x, float y) {
-  const GraphicsScreen& g = h.machine().graphics;
-  const ScreenPoint p = g.toPixel(x, y);
-  return g.pixel(p.x, p.y);
-}
-
 TEST(PointsOverlay, DialogueListsChoosesAndLabels) {
   PointsRun p;
   Harness& h = p.h;
