@@ -92,7 +92,8 @@ BaseMap parseBaseMap(std::string_view coordinates, std::string_view regions,
 // reported is that of the first file that fails.
 BaseMap loadBaseMap(Session& s) {
   BaseMap map;
-  readCoordinates(map, readDataFile(s, dataFileName(s, "COO"), maploc::ReadCoordinateFile));
+  readCoordinates(map,
+                  readDataFile(s, dataFileName(s, "COO"), maploc::ReadCoordinateFile));
   readRegions(map, readDataFile(s, dataFileName(s, "REG"), maploc::ReadRegionFile));
   readCentres(map, readDataFile(s, dataFileName(s, "PNT"), maploc::ReadRegionCentreFile));
   return map;

@@ -1,5 +1,4 @@
 #include "mapping/map_session.h"
-
 #include "shell/number_form.h"
 #include "shell/screen_ops.h"
 
@@ -55,19 +54,23 @@ void specifyBaseMap(Session& s, MapSession& m) {
   row += 2;
   if (m.pointsOverlay != 0) {
     m.pointsOverlay =
-        askInTextArea(s, row, "Do you want to label the (first) set of points -- Y/N?") ? 2 : 1;
+        askInTextArea(s, row, "Do you want to label the (first) set of points -- Y/N?")
+            ? 2
+            : 1;
     row += 2;
   }
   if (m.networkOverlay != 0) {
     m.networkOverlay =
-        askInTextArea(s, row, "Do you want to label the nodes in the (first) network -- Y/N?")
+        askInTextArea(s, row,
+                      "Do you want to label the nodes in the (first) network -- Y/N?")
             ? 2
             : 1;
   }
 }
 
 void selectRegions(Session& s, BaseMap& base) {
-  const bool all = askNoOnly(s, "Do you want the map to show ALL of the regions -- Y/N? ");
+  const bool all =
+      askNoOnly(s, "Do you want the map to show ALL of the regions -- Y/N? ");
   base.regionShown.assign(static_cast<std::size_t>(base.regionCount()), true);
   if (all) {
     base.partialSelection = false;

@@ -46,12 +46,14 @@ std::optional<ClassBounds> equalIntervalClasses(const std::vector<float>& values
   // running up to 32767 or across the whole range still gets its classes.
   c.b.assign(static_cast<std::size_t>(classCount) + 1, 0.0f);
   c.b[0] = static_cast<float>(c.min);
-  const float step = static_cast<float>(static_cast<int>(c.max) - static_cast<int>(c.min)) /
-                     static_cast<float>(classCount);
+  const float step =
+      static_cast<float>(static_cast<int>(c.max) - static_cast<int>(c.min)) /
+      static_cast<float>(classCount);
   for (std::size_t i = 1; i < static_cast<std::size_t>(classCount); ++i) {
     c.b[i] = c.b[i - 1] + step;
   }
-  c.b[static_cast<std::size_t>(classCount)] = static_cast<float>(static_cast<int>(c.max) + 1);
+  c.b[static_cast<std::size_t>(classCount)] =
+      static_cast<float>(static_cast<int>(c.max) + 1);
   return c;
 }
 

@@ -14,7 +14,9 @@ int promptDigit(Session& s, std::string_view prompt, int first, int last) {
   }
 }
 
-std::string cutLabel(const std::string& typed, std::size_t n) { return typed.substr(0, n); }
+std::string cutLabel(const std::string& typed, std::size_t n) {
+  return typed.substr(0, n);
+}
 
 std::string filePrompt(int i) {
   return "File #" + numberText(i) + ": press last character of filename extension: ";

@@ -19,7 +19,8 @@ void drawGraphicLabel(GraphicsScreen& g, std::string_view text, float x, float y
     }
     const auto& shape = characterShape(static_cast<std::uint8_t>(c));
     for (int k = 0; k < 8; ++k) {
-      g.orVideoByte(GraphicsScreen::byteOffset(px, py - 7 + k), shape[static_cast<std::size_t>(k)]);
+      g.orVideoByte(GraphicsScreen::byteOffset(px, py - 7 + k),
+                    shape[static_cast<std::size_t>(k)]);
     }
     px += 4;
   }

@@ -64,7 +64,8 @@ void forGridValues(double from, double to, double lo, double hi, double pixelsPe
   if (!(first <= last) || !(lo <= hi)) {
     return;
   }
-  double start = std::max(first, first + std::ceil((lo - first) / GridSpacing) * GridSpacing);
+  double start =
+      std::max(first, first + std::ceil((lo - first) / GridSpacing) * GridSpacing);
   const double end = std::min(last, hi);
   const double count = (end - start) / GridSpacing;
   if (!(count >= 0)) {
@@ -73,10 +74,9 @@ void forGridValues(double from, double to, double lo, double hi, double pixelsPe
   // One value per pixel when they are dense: every step then moves on by
   // at least one pixel's worth of whole grid spacings.
   const double unitsPerPixel = 1.0 / pixelsPerUnit;
-  const double step =
-      count > 4 * ViewportWidth
-          ? std::ceil(unitsPerPixel / GridSpacing) * GridSpacing
-          : GridSpacing;
+  const double step = count > 4 * ViewportWidth
+                          ? std::ceil(unitsPerPixel / GridSpacing) * GridSpacing
+                          : GridSpacing;
   for (double v = start; v <= end; v += step) {
     draw(v);
   }
@@ -91,10 +91,12 @@ void drawGrid(GraphicsScreen& g, const MapSession& m) {
   const double yMax = e.yMax;
   const double across = std::abs(g.pixelsAcross(1.0));
   const double down = 185.0 / std::abs(static_cast<double>(w.top) - w.bottom);
-  forGridValues(-xMax, 2 * xMax, std::min(w.left, w.right), std::max(w.left, w.right), across,
-                [&](double v) { g.line(v, -yMax, v, 2 * yMax, OutlineColour, GridStyle); });
-  forGridValues(-yMax, 2 * yMax, std::min(w.bottom, w.top), std::max(w.bottom, w.top), down,
-                [&](double v) { g.line(-xMax, v, 2 * xMax, v, OutlineColour, GridStyle); });
+  forGridValues(
+      -xMax, 2 * xMax, std::min(w.left, w.right), std::max(w.left, w.right), across,
+      [&](double v) { g.line(v, -yMax, v, 2 * yMax, OutlineColour, GridStyle); });
+  forGridValues(
+      -yMax, 2 * yMax, std::min(w.bottom, w.top), std::max(w.bottom, w.top), down,
+      [&](double v) { g.line(-xMax, v, 2 * xMax, v, OutlineColour, GridStyle); });
 }
 
 }  // namespace

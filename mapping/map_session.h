@@ -15,8 +15,9 @@ namespace kora {
 struct MapSession {
   BaseMap base;
   bool variableOverlay = false;
-  int pointsOverlay = 0;   // 0 none, 1 drawn, 2 drawn and the first set numbered
-  int networkOverlay = 0;  // 0 none, 1 drawn, 2 drawn and the first network's nodes numbered
+  int pointsOverlay = 0;  // 0 none, 1 drawn, 2 drawn and the first set numbered
+  int networkOverlay =
+      0;  // 0 none, 1 drawn, 2 drawn and the first network's nodes numbered
   bool labelCoordinates = false;
   bool showRegions = false;
   bool labelRegions = false;

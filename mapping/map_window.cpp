@@ -94,6 +94,8 @@ PixelRect mapViewport() {
   return PixelRect{ViewportLeft, ViewportTop, ViewportRight, ViewportBottom};
 }
 
-WorldRect worldRect(const MapWindow& w) { return WorldRect{w.left, w.right, w.bottom, w.top}; }
+WorldRect worldRect(const MapWindow& w) {
+  return WorldRect{w.left, w.right, w.bottom, w.top};
+}
 
 }  // namespace kora

@@ -19,7 +19,8 @@ std::vector<Network> chooseNetworkFiles(Session& s) {
   printLine(s);
   listFilesOfKind(s, ".NW?");
   printLine(s);
-  const int count = promptDigit(s, "How many of these files do you want to use (1-9)? ", 1, 9);
+  const int count =
+      promptDigit(s, "How many of these files do you want to use (1-9)? ", 1, 9);
   std::vector<Network> nets(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) {
     nets[static_cast<std::size_t>(i - 1)].networkFile =

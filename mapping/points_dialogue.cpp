@@ -17,7 +17,8 @@ std::vector<PointsOverlay::Set> choosePointsFiles(Session& s) {
   printLine(s);
   listFilesOfKind(s, ".PT?");
   const int labelRow = s.machine.text().cursorRow() + 1;
-  const int count = promptDigit(s, "How many of these files do you want to use (1-9)? ", 1, 9);
+  const int count =
+      promptDigit(s, "How many of these files do you want to use (1-9)? ", 1, 9);
   std::vector<PointsOverlay::Set> sets(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) {
     sets[static_cast<std::size_t>(i - 1)].fileName =

@@ -58,7 +58,8 @@ ClassChoice editClassBounds(Session& s, ThematicOverlay& t) {
       if (askYesOnly(s, "Do you want to change the number of categories -- Y/N?")) {
         return ClassChoice::NewCount;
       }
-      if (!askYesOnly(s, "Do you want to change the boundaries of the categories -- Y/N? ")) {
+      if (!askYesOnly(
+              s, "Do you want to change the boundaries of the categories -- Y/N? ")) {
         continue;
       }
       const int k = promptDigit(s, "Press category number to change (0 for none): ", 0,
@@ -113,8 +114,8 @@ ThematicOutcome chooseThematicVariable(Session& s, MapSession& m) {
     if (!v || *v < 1) {
       continue;
     }
-    const int classCount =
-        promptDigit(s, "How many categories or classes do you want (1-9)? ", 1, MaxClasses);
+    const int classCount = promptDigit(
+        s, "How many categories or classes do you want (1-9)? ", 1, MaxClasses);
     showBusy(s, "Loading the variable selected. . . .");
     ThematicOverlay t;
     t.name = table.names[static_cast<std::size_t>(*v - 1)];

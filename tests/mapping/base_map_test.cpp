@@ -1,10 +1,11 @@
 // Loading the base map: the extent rules, slots by point number, the
 // region and centre-point files, and the errors of short files.
+#include "mapping/base_map.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "mapping/base_map.h"
 #include "mapping/locations.h"
 #include "platform/numbered_error.h"
 
@@ -27,8 +28,8 @@ TEST(BaseMapExtent, FollowsTheStartValuesOfTheExtent) {
   } cases[] = {
       {"inside 0..32760", "1,2,3\r\n2,10,4\r\n3,5,20\r\n", 2, 10, 3, 20},
       {"all negative keeps max 0", "1,-2,-3\r\n2,-10,-4\r\n3,-5,-20\r\n", -10, 0, -20, 0},
-      {"all above 32760 keeps min 32760", "1,40000,33000\r\n2,50000,34000\r\n3,45000,35000\r\n",
-       32760, 50000, 32760, 35000},
+      {"all above 32760 keeps min 32760",
+       "1,40000,33000\r\n2,50000,34000\r\n3,45000,35000\r\n", 32760, 50000, 32760, 35000},
       {"a repeated number widens the extent with both records",
        "1,2,3\r\n1,30,40\r\n3,5,6\r\n", 2, 30, 3, 40},
   };
@@ -44,8 +45,8 @@ TEST(BaseMapExtent, FollowsTheStartValuesOfTheExtent) {
 TEST(BaseMapExtent, SlotsAreChosenByTheRecordsOwnNumbers) {
   // Point 1 twice: the later record holds the slot; point 2 never named
   // stays at (0, 0); a record naming point 9 of 3 is left out.
-  const BaseMap m = parseBaseMap(
-      coordinates("3,3", "1,2,3\r\n1,7,8\r\n9,500,600\r\n"), OneTriangle, OneCentre);
+  const BaseMap m = parseBaseMap(coordinates("3,3", "1,2,3\r\n1,7,8\r\n9,500,600\r\n"),
+                                 OneTriangle, OneCentre);
   EXPECT_EQ(m.X(1), 7);
   EXPECT_EQ(m.Y(1), 8);
   EXPECT_EQ(m.X(2), 0);
@@ -57,22 +58,23 @@ TEST(BaseMapExtent, SlotsAreChosenByTheRecordsOwnNumbers) {
 
 TEST(BaseMapExtent, AFlatMapStillHasAnArea) {
   // All points on one horizontal line: the height takes the width.
-  const BaseMap flat =
-      parseBaseMap(coordinates("3,3", "1,0,5\r\n2,4,5\r\n3,8,5\r\n"), OneTriangle, OneCentre);
+  const BaseMap flat = parseBaseMap(coordinates("3,3", "1,0,5\r\n2,4,5\r\n3,8,5\r\n"),
+                                    OneTriangle, OneCentre);
   EXPECT_EQ(flat.extent.width(), 8);
   EXPECT_EQ(flat.extent.height(), 8);
   // All points in one place: one world unit each way.
-  const BaseMap dot =
-      parseBaseMap(coordinates("3,3", "1,5,5\r\n2,5,5\r\n3,5,5\r\n"), OneTriangle, OneCentre);
+  const BaseMap dot = parseBaseMap(coordinates("3,3", "1,5,5\r\n2,5,5\r\n3,5,5\r\n"),
+                                   OneTriangle, OneCentre);
   EXPECT_EQ(dot.extent.width(), 1);
   EXPECT_EQ(dot.extent.height(), 1);
 }
 
 TEST(BaseMap, ReadsRegionsCentresAndOnlyTheCoordinateRecords) {
-  const std::string regions = "2,4\r\n1\r\n3\r\n1\r\n2\r\n3\r\n2\r\n4\r\n1\r\n3\r\n4\r\n2\r\n";
+  const std::string regions =
+      "2,4\r\n1\r\n3\r\n1\r\n2\r\n3\r\n2\r\n4\r\n1\r\n3\r\n4\r\n2\r\n";
   // The coordinate file's trailer is not read: here it is not even there.
-  const BaseMap m = parseBaseMap("4,4\r\n1,0,0\r\n2,10,0\r\n3,10,10\r\n4,0,10\r\n", regions,
-                                 "3,2\r\n7,8\r\n99,99\r\n");
+  const BaseMap m = parseBaseMap("4,4\r\n1,0,0\r\n2,10,0\r\n3,10,10\r\n4,0,10\r\n",
+                                 regions, "3,2\r\n7,8\r\n99,99\r\n");
   ASSERT_EQ(m.regionCount(), 2);
   EXPECT_EQ(m.maxVertices, 4);
   EXPECT_EQ(m.region(1), (std::vector<std::int16_t>{1, 2, 3}));
@@ -95,9 +97,12 @@ TEST(BaseMap, AShortOrBrokenFileRaisesItsErrorAtItsOwnLocation) {
        maploc::ReadCoordinateFile},
       {"point count beyond 16 bits", "40000,3\r\n", OneTriangle, OneCentre, 6,
        maploc::ReadCoordinateFile},
-      {"negative point count", "-1,0\r\n", OneTriangle, OneCentre, 9, maploc::ReadCoordinateFile},
-      {"regions end early", coo, "1,3\r\n1\r\n3\r\n1\r\n", OneCentre, 62, maploc::ReadRegionFile},
-      {"too few centre points", coo, OneTriangle, "1\r\n", 62, maploc::ReadRegionCentreFile},
+      {"negative point count", "-1,0\r\n", OneTriangle, OneCentre, 9,
+       maploc::ReadCoordinateFile},
+      {"regions end early", coo, "1,3\r\n1\r\n3\r\n1\r\n", OneCentre, 62,
+       maploc::ReadRegionFile},
+      {"too few centre points", coo, OneTriangle, "1\r\n", 62,
+       maploc::ReadRegionCentreFile},
   };
   for (const auto& c : cases) {
     try {

@@ -1,7 +1,7 @@
 // Equal-interval classes of a thematic map.
-#include <gtest/gtest.h>
-
 #include "mapping/class_bounds.h"
+
+#include <gtest/gtest.h>
 
 namespace kora::test {
 namespace {
@@ -42,7 +42,8 @@ TEST(ClassBounds, AValueFallsInTheFirstClassHoldingIt) {
   struct Case {
     float value;
     int k;
-  } cases[] = {{2.6f, 0}, {3, 1}, {4.99f, 1}, {5, 2}, {7, 3}, {9, 3}, {9.99f, 3}, {10, 0}};
+  } cases[] = {{2.6f, 0}, {3, 1}, {4.99f, 1}, {5, 2},
+               {7, 3},    {9, 3}, {9.99f, 3}, {10, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(classOf(*b, c.value), c.k) << c.value;
   }
@@ -50,7 +51,7 @@ TEST(ClassBounds, AValueFallsInTheFirstClassHoldingIt) {
   // out of order leave class 2 empty.
   b->setBound(3, 4);
   EXPECT_EQ(classOf(*b, 5.5f), 3);  // class 2 is now 5 up to 4: empty
-  b->setBound(2, 6);  // B = 3, 6, 4, 10
+  b->setBound(2, 6);                // B = 3, 6, 4, 10
   EXPECT_EQ(classOf(*b, 5), 1);
   EXPECT_EQ(classOf(*b, 6.5f), 3);
   EXPECT_EQ(classOf(*b, 2), 0);

@@ -1,7 +1,6 @@
 // The DEMOSET base map drawn by the real program from a script: regions,
 // their numbers and the grid, saved as a PNG by --png.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +33,10 @@ fs::path runDemosetScript(const std::string& script = Script,
                           std::initializer_list<const char*> extensions = {"COO", "REG",
                                                                            "PNT"}) {
   const char* binDir = std::getenv("KORA_BINARY_DIR");
-  const fs::path bin = fs::path(binDir != nullptr ? binDir : KORA_BUILD_DIR) / "app" / "kora";
-  const fs::path dir =
-      fs::path(KORA_BUILD_DIR) / (extensions.size() > 3 ? "mapping-overlays" : "mapping-demoset");
+  const fs::path bin =
+      fs::path(binDir != nullptr ? binDir : KORA_BUILD_DIR) / "app" / "kora";
+  const fs::path dir = fs::path(KORA_BUILD_DIR) /
+                       (extensions.size() > 3 ? "mapping-overlays" : "mapping-demoset");
   fs::remove_all(dir);
   fs::create_directories(dir / "png");
   for (const char* ext : extensions) {
@@ -44,9 +44,10 @@ fs::path runDemosetScript(const std::string& script = Script,
                   dir / (std::string("DEMOSET.") + ext));
   }
   std::ofstream(dir / "keys.txt", std::ios::binary) << script;
-  const std::string cmd = "cd '" + dir.string() + "' && '" + bin.string() +
-                          "' --script keys.txt --trace --png png --clock \"12-23-2026 10:00:00\""
-                          " > trace.txt 2>&1";
+  const std::string cmd =
+      "cd '" + dir.string() + "' && '" + bin.string() +
+      "' --script keys.txt --trace --png png --clock \"12-23-2026 10:00:00\""
+      " > trace.txt 2>&1";
   const int raw = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;
   return dir;
@@ -68,7 +69,8 @@ TEST(DemosetMap, TheScriptedSessionSavesTheMapAsPng) {
       trace.substr(start + 10, trace.find(' ', start + 10) - (start + 10));
   const std::string block = trace.substr(header + 10, 2000);
   EXPECT_EQ(block.substr(0, block.find('\n')), "  River town") << block;
-  EXPECT_NE(block.find(" P/pan  +-/zoom  R/restore  CR/proceed"), std::string::npos) << block;
+  EXPECT_NE(block.find(" P/pan  +-/zoom  R/restore  CR/proceed"), std::string::npos)
+      << block;
 
   const fs::path png = dir / "png" / ("screen-" + number + ".png");
   ASSERT_TRUE(fs::exists(png)) << png;
@@ -95,7 +97,8 @@ TEST(DemosetMap, TheScriptedSessionSavesTheMapAsPng) {
   int cyan = 0, white = 0;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
-      const Rgb expected = GraphicsPalette[static_cast<std::size_t>(machine.graphics.pixel(x, y))];
+      const Rgb expected =
+          GraphicsPalette[static_cast<std::size_t>(machine.graphics.pixel(x, y))];
       ASSERT_EQ(image->at(x, y), expected) << "pixel " << x << "," << y;
       cyan += expected == GraphicsPalette[1];
       white += expected == GraphicsPalette[3];
@@ -107,7 +110,8 @@ TEST(DemosetMap, TheScriptedSessionSavesTheMapAsPng) {
 }
 
 // The trace blocks shown on the graphics screen, by screen number.
-std::vector<std::pair<std::string, std::string>> graphicsBlocks(const std::string& trace) {
+std::vector<std::pair<std::string, std::string>> graphicsBlocks(
+    const std::string& trace) {
   std::vector<std::pair<std::string, std::string>> blocks;
   std::size_t at = 0;
   while ((at = trace.find(" graphics\n", at)) != std::string::npos) {
@@ -133,7 +137,8 @@ TEST(DemosetMap, AChoroplethWithSchoolsAndRoadsAndItsThreeLegends) {
   for (const auto& [number, block] : blocks) {
     EXPECT_TRUE(fs::exists(dir / "png" / ("screen-" + number + ".png"))) << number;
     const auto second = block.find('\n');
-    headings.push_back(block.substr(second + 1, block.find('\n', second + 1) - second - 1));
+    headings.push_back(
+        block.substr(second + 1, block.find('\n', second + 1) - second - 1));
   }
   EXPECT_EQ(headings[2], "Variable Legend: POPULATION");
   EXPECT_EQ(headings[3], "Points Legend:");
@@ -141,7 +146,8 @@ TEST(DemosetMap, AChoroplethWithSchoolsAndRoadsAndItsThreeLegends) {
 
   // The map itself: all five class tiles in the town, the schools and the
   // road network in black over them.
-  const auto map = decodePng(bytesOf(dir / "png" / ("screen-" + blocks[0].first + ".png")));
+  const auto map =
+      decodePng(bytesOf(dir / "png" / ("screen-" + blocks[0].first + ".png")));
   ASSERT_TRUE(map);
   int colours[4] = {};
   for (int y = 8; y < 184; ++y) {
@@ -155,7 +161,8 @@ TEST(DemosetMap, AChoroplethWithSchoolsAndRoadsAndItsThreeLegends) {
   EXPECT_GT(colours[2], 3000);  // magenta (classes 2, 4)
   EXPECT_GT(colours[3], 3000);  // white (class 3)
   // The legend's first class box: cyan inside, its outline magenta.
-  const auto legend = decodePng(bytesOf(dir / "png" / ("screen-" + blocks[2].first + ".png")));
+  const auto legend =
+      decodePng(bytesOf(dir / "png" / ("screen-" + blocks[2].first + ".png")));
   ASSERT_TRUE(legend);
   EXPECT_EQ(legend->at(25, 40), GraphicsPalette[1]);
   EXPECT_EQ(legend->at(0, 32), GraphicsPalette[2]);

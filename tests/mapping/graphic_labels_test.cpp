@@ -1,7 +1,8 @@
 // Map labels OR-ed into the video memory and region numbers in text cells.
+#include "mapping/graphic_labels.h"
+
 #include <gtest/gtest.h>
 
-#include "mapping/graphic_labels.h"
 #include "mapping/map_window.h"
 
 namespace kora::test {
@@ -50,7 +51,8 @@ TEST(GraphicLabel, StartsOnTheNextByteAndTheNextEighthRow) {
   const auto& seven = characterShape('7');
   for (int k = 0; k < 8; ++k) {
     const int b = seven[static_cast<std::size_t>(k)];
-    EXPECT_EQ(g.videoByte(GraphicsScreen::byteOffset(108, 97 + k)), b) << "glyph row " << k;
+    EXPECT_EQ(g.videoByte(GraphicsScreen::byteOffset(108, 97 + k)), b)
+        << "glyph row " << k;
   }
   EXPECT_EQ(inkedRows(g, 112), std::make_pair(-1, -1));
 }
@@ -75,7 +77,8 @@ TEST(GraphicLabel, GlyphRowsAreOredIntoTheMap) {
 
   // Every digit over black, white, magenta and a mix: each glyph row is
   // OR-ed into what is there; over white the label cannot be seen.
-  const std::array<int, 4> unders[] = {{0, 0, 0, 0}, {3, 3, 3, 3}, {2, 2, 2, 2}, {0, 1, 2, 3}};
+  const std::array<int, 4> unders[] = {
+      {0, 0, 0, 0}, {3, 3, 3, 3}, {2, 2, 2, 2}, {0, 1, 2, 3}};
   for (char digit = '0'; digit <= '9'; ++digit) {
     const auto& shape = characterShape(static_cast<std::uint8_t>(digit));
     for (const auto& under : unders) {
@@ -87,7 +90,8 @@ TEST(GraphicLabel, GlyphRowsAreOredIntoTheMap) {
       }
       drawGraphicLabel(g, std::string(1, digit), wx(100), wy(100));
       for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(group(g, 104, 97 + k), folded(shape[static_cast<std::size_t>(k)], under))
+        EXPECT_EQ(group(g, 104, 97 + k),
+                  folded(shape[static_cast<std::size_t>(k)], under))
             << digit << " row " << k;
       }
       // Nothing outside the character's group changes.

@@ -99,11 +99,13 @@ TEST(DrawMap, RegionNumbersAndCoordinateLabels) {
     cells += d.g().rowUtf8(r) + "\n";
   }
   for (int region = 1; region <= 12; ++region) {
-    EXPECT_NE(cells.find(std::to_string(region)), std::string::npos) << region << "\n" << cells;
+    EXPECT_NE(cells.find(std::to_string(region)), std::string::npos) << region << "\n"
+                                                                     << cells;
   }
   // Every centre point is marked black.
   for (int region = 1; region <= 12; ++region) {
-    const ScreenPoint c = d.g().toPixel(m.base.centreXOf(region), m.base.centreYOf(region));
+    const ScreenPoint c =
+        d.g().toPixel(m.base.centreXOf(region), m.base.centreYOf(region));
     EXPECT_EQ(d.g().pixel(c.x, c.y), 0) << region;
   }
 
@@ -194,7 +196,8 @@ TEST(ThematicFills, StripedTilesFollowTheScreenAndStopAtTheBoundary) {
       for (int x = c.x - 2; x < c.x + 2; ++x) {
         const int expected =
             (tile[static_cast<std::size_t>(y % 8)] >> (6 - 2 * (x % 4))) & 3;
-        ASSERT_EQ(d.g().pixel(x, y), expected) << "class " << k << " at " << x << "," << y;
+        ASSERT_EQ(d.g().pixel(x, y), expected)
+            << "class " << k << " at " << x << "," << y;
       }
     }
   }

@@ -1,8 +1,8 @@
 // The map window: its first setting, restore, pan and zoom, and the
 // position of world points on the screen.
-#include <gtest/gtest.h>
-
 #include "mapping/map_window.h"
+
+#include <gtest/gtest.h>
 
 namespace kora::test {
 namespace {

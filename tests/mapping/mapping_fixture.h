@@ -12,7 +12,8 @@
 namespace kora::test {
 
 inline std::string demosetBytes(const std::string& name) {
-  std::ifstream in(std::filesystem::path(KORA_SOURCE_DIR) / "data" / name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(KORA_SOURCE_DIR) / "data" / name,
+                   std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
@@ -34,7 +35,8 @@ inline int colourAt(const Harness& h, float x, float y) {
 // The program with only the mapping subsystem wired in, at the main menu,
 // with the DEMOSET files of `extensions` in its directory.
 struct MappingRun {
-  explicit MappingRun(std::initializer_list<const char*> extensions = {"COO", "REG", "PNT"})
+  explicit MappingRun(std::initializer_list<const char*> extensions = {"COO", "REG",
+                                                                       "PNT"})
       : h(config()) {
     wireMapping(h.session());
     for (const char* ext : extensions) {
@@ -66,7 +68,8 @@ namespace kora::test {
 // A variable file of `names` with values[r] the row of region r + 1.
 inline std::string variableFileOf(const std::vector<std::string>& names,
                                   const std::vector<std::vector<double>>& rows) {
-  std::string text = std::to_string(names.size()) + "," + std::to_string(rows.size()) + "\r\n";
+  std::string text =
+      std::to_string(names.size()) + "," + std::to_string(rows.size()) + "\r\n";
   for (const auto& n : names) {
     text += "\"" + n + "\"\r\n";
   }
@@ -82,7 +85,8 @@ inline std::string variableFileOf(const std::vector<std::string>& names,
 }
 
 // One variable over DEMOSET's twelve regions.
-inline std::string oneVariable(const std::string& name, const std::vector<double>& values) {
+inline std::string oneVariable(const std::string& name,
+                               const std::vector<double>& values) {
   std::vector<std::vector<double>> rows;
   for (double v : values) {
     rows.push_back({v});

@@ -16,9 +16,11 @@ TEST(MappingSession, IntroductionInMappingColoursAndNoGoesBack) {
   Harness& h = run.h;
   h.keys("5");
   ASSERT_EQ(h.row(1).substr(0, 17), "5.0       MAPPING") << h.screenText();
-  EXPECT_EQ(h.row(5), "KORA can produce eight different kinds of maps, including a base map");
+  EXPECT_EQ(h.row(5),
+            "KORA can produce eight different kinds of maps, including a base map");
   EXPECT_EQ(h.row(9), "          (a)  variables");
-  EXPECT_EQ(h.row(19), "the first set of points or network if more than one is displayed).");
+  EXPECT_EQ(h.row(19),
+            "the first set of points or network if more than one is displayed).");
   EXPECT_EQ(h.row(25), "Do you want to proceed -- Y/N?");
   EXPECT_EQ(h.machine().screen.foreground(), 0);
   EXPECT_EQ(h.machine().screen.background(), 7);

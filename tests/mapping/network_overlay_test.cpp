@@ -10,7 +10,8 @@ namespace {
 // A road along the bottom of the town and one up its middle: nodes 1-2-3
 // across, 2-4 up; links 1-2 both ways and 2-1 one way (the same road),
 // 2-3, 2-4, and a link to node 9, which the network does not have.
-const NetworkFile Roads = NetworkFile::numbered({1, 5, 9, 5}, {1, 1, 1, 7}, MapScale{1, "km"});
+const NetworkFile Roads =
+    NetworkFile::numbered({1, 5, 9, 5}, {1, 1, 1, 7}, MapScale{1, "km"});
 const std::vector<LinkRecord> RoadLinks = {
     {1, 1, 2, 2}, {2, 2, 1, 1}, {3, 2, 3, 2}, {4, 2, 4, 2}, {5, 3, 9, 2}};
 // A second network: a diagonal.
@@ -42,7 +43,8 @@ TEST(NetworkOverlay, DialogueChoosesNetworksLinkagesAndLabels) {
   h.keys("2");
   h.keys("1");
   h.keys("2");
-  ASSERT_EQ(h.row(5), "Network A:DEMOSET.NW1 has the following link files:") << h.screenText();
+  ASSERT_EQ(h.row(5), "Network A:DEMOSET.NW1 has the following link files:")
+      << h.screenText();
   EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
   h.keys("A");
   EXPECT_EQ(h.row(25), "Enter a label for this network (max 15 char): ?");
@@ -53,8 +55,7 @@ TEST(NetworkOverlay, DialogueChoosesNetworksLinkagesAndLabels) {
   ASSERT_EQ(h.row(5), "You have selected the following network files:") << h.screenText();
   EXPECT_EQ(h.row(7),
             "     A:DEMOSET.NW1 with links file A:DEMOSET.L1A           Roads of the ri");
-  EXPECT_EQ(h.row(8),
-            "     A:DEMOSET.NW2 with links file A:DEMOSET.L2A           Paths");
+  EXPECT_EQ(h.row(8), "     A:DEMOSET.NW2 with links file A:DEMOSET.L2A           Paths");
   h.keys("y");
   ASSERT_EQ(h.row(1).substr(0, 32), "5.4       BASE MAP SPECIFICATION") << h.screenText();
   h.line("");

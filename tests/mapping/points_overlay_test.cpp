@@ -102,7 +102,7 @@ TEST(PointsOverlay, SetsTakeTheirShapesAndColours) {
   EXPECT_EQ(h.graphicsRow(9), "         Centroids       (12 PTS)");
   const GraphicsScreen& g = h.machine().graphics;
   for (int k = 1; k <= 6; ++k) {
-    EXPECT_EQ(g.pixel(8 * k, 36), 2) << k;  // discs of set 1 on row 5
+    EXPECT_EQ(g.pixel(8 * k, 36), 2) << k;      // discs of set 1 on row 5
     EXPECT_EQ(g.pixel(8 * k + 1, 53), 3) << k;  // squares of set 2 on row 7
     EXPECT_EQ(g.pixel(8 * k, 68), 1) << k;
   }
@@ -118,7 +118,7 @@ TEST(PointsOverlay, OnAThematicMapAllBlackAndWhiteInTheLegend) {
   h.keys("y");  // one class
   p.choose("12", {"Schools", "Clinics"});
   h.keys("y");
-  h.keys("n");    // no networks
+  h.keys("n");  // no networks
   h.line("");
   h.keys("nnn");  // grid, label regions, label points
   ASSERT_TRUE(h.machine().graphics.shown()) << h.screenText();

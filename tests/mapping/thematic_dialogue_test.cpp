@@ -69,7 +69,8 @@ TEST(ThematicDialogue, ShowsEqualIntervalClassesAndChangesASharedBound) {
   EXPECT_EQ(h.row(25), "How many categories or classes do you want (1-9)?");
   h.keys("0");  // asks again
   h.keys("3");
-  ASSERT_EQ(h.row(5), "You selected the following variable: POPULATION") << h.screenText();
+  ASSERT_EQ(h.row(5), "You selected the following variable: POPULATION")
+      << h.screenText();
   EXPECT_EQ(h.row(6), "It will have the following 3  categories:");
   EXPECT_EQ(h.row(8), "Category 1 :  From      3  up to but not including      5");
   EXPECT_EQ(h.row(9), "Category 2 :  From      5  up to but not including      7");
