@@ -1,7 +1,9 @@
 #include <string>
 
 #include "mapping/dialogue_steps.h"
+#include "mapping/locations.h"
 #include "mapping/overlay_dialogues.h"
+#include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/screen_ops.h"
@@ -100,7 +102,9 @@ ThematicOutcome chooseThematicVariable(Session& s, MapSession& m) {
     beepAndClearBottomLine(s);
     locate(s, 4, 1);
     print(s, "Which of the following variables do you want to map?");
-    const VariableTable table = readVariableFile(s);
+    const VariableTable table = parseVariableFile(
+        readDataFile(s, dataFileName(s, "VAR"), maploc::ReadVariableFile),
+        maploc::ReadVariableFile);
     // The classes fill regions by their order in the region file, so a
     // variable file of other regions cannot be mapped.
     if (table.regionCount != m.base.regionCount()) {

@@ -154,5 +154,13 @@ TEST(ThematicDialogue, ValuesBeyondSixteenBitsAreSaidAndAskedAgain) {
   EXPECT_EQ(h.row(25), "Do you want to map any regional variables -- Y/N?");
 }
 
+TEST(ThematicDialogue, AMissingVariableFileIsReportedAtTheMappingsOwnLocation) {
+  MappingRun run;  // no DEMOSET.VAR
+  Harness& h = run.h;
+  run.enterSession();
+  h.keys("Yy");
+  EXPECT_EQ(h.row(14), "ERROR NUMBER  53 IN LINE 8301") << h.screenText();
+}
+
 }  // namespace
 }  // namespace kora::test
