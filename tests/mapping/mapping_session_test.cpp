@@ -2,6 +2,7 @@
 // overlay question, the base map specification and the end questions.
 #include <gtest/gtest.h>
 
+#include "mapping/map_session.h"
 #include "tests/mapping/mapping_fixture.h"
 
 namespace kora::test {
@@ -9,6 +10,22 @@ namespace {
 
 void expectMainMenu(const Harness& h) {
   EXPECT_EQ(h.row(1).substr(0, 25), "          VELDMARK (KORA)") << h.screenText();
+}
+
+TEST(MapTitle, KeepsThirtySixCharactersWithABlankEachSide) {
+  const std::string six = "ABCDEF";
+  const std::string thirtySix = six + six + six + six + six + six;
+  struct Case {
+    std::string typed, shown;
+  } cases[] = {
+      {"", ""},
+      {"River town", " River town "},
+      {thirtySix, " " + thirtySix + " "},
+      {thirtySix + "WXYZ", " " + thirtySix + " "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mapTitle(c.typed), c.shown) << c.typed;
+  }
 }
 
 TEST(MappingSession, IntroductionInMappingColoursAndNoGoesBack) {
