@@ -11,8 +11,14 @@ void drawGraphicLabel(GraphicsScreen& g, std::string_view text, float x, float y
   if (!(x >= w.left && x <= w.right && y >= w.bottom && y <= w.top)) {
     return;
   }
-  int px = 4 * (static_cast<int>(std::floor(g.screenX(x) / 4)) + 1);
-  const int py = 8 * (static_cast<int>(std::floor(g.screenY(y) / 8)) + 1);
+  const double sx = g.screenX(x);
+  const double sy = g.screenY(y);
+  // A window zoomed until its width or height is no longer a number.
+  if (!std::isfinite(sx) || !std::isfinite(sy)) {
+    return;
+  }
+  int px = 4 * (static_cast<int>(std::floor(sx / 4)) + 1);
+  const int py = 8 * (static_cast<int>(std::floor(sy / 8)) + 1);
   for (char c : text) {
     if (px > 314 || py < 5 || py > 189) {
       return;

@@ -54,8 +54,10 @@ void drawPerimeter(GraphicsScreen& g, const MapSession& m) {
 // The grid values g = round(from), round(from) + 20, ... up to round(to)
 // that lie within [lo, hi]: only these can show in the viewport. When
 // there are far more of them than the viewport has pixels (a map of large
-// coordinates zoomed out), the step grows to whole spacings about one
-// pixel wide, since the lines then cover every pixel either way.
+// coordinates zoomed out), the step grows to the most whole spacings that
+// still fit in one pixel: every pixel column (or row) still gets a line,
+// all of them start on the same dot of the style, and so the pixels are
+// those of drawing every line.
 template <typename Draw>
 void forGridValues(double from, double to, double lo, double hi, double pixelsPerUnit,
                    Draw draw) {
@@ -71,12 +73,11 @@ void forGridValues(double from, double to, double lo, double hi, double pixelsPe
   if (!(count >= 0)) {
     return;
   }
-  // One value per pixel when they are dense: every step then moves on by
-  // at least one pixel's worth of whole grid spacings.
   const double unitsPerPixel = 1.0 / pixelsPerUnit;
-  const double step = count > 4 * ViewportWidth
-                          ? std::ceil(unitsPerPixel / GridSpacing) * GridSpacing
-                          : GridSpacing;
+  const double step =
+      count > 4 * ViewportWidth && std::isfinite(unitsPerPixel)
+          ? std::max<double>(GridSpacing, std::floor(unitsPerPixel / GridSpacing) * GridSpacing)
+          : GridSpacing;
   for (double v = start; v <= end; v += step) {
     draw(v);
   }

@@ -146,6 +146,45 @@ TEST(DrawMap, GridLinesAreDottedA0A0AndFixedInWorldUnits) {
   EXPECT_LT(expectDotted(m), col - 25);
 }
 
+TEST(DrawMap, AWindowZoomedWithoutBoundsStillDraws) {
+  for (const bool in : {true, false}) {
+    MapSession m = demoset();
+    m.showRegions = m.labelRegions = m.labelCoordinates = m.gridLines = true;
+    for (int i = 0; i < 300; ++i) {
+      in ? zoomIn(m.view, 10) : zoomOut(m.view, 10);
+    }
+    const Drawn d(m);
+    EXPECT_EQ(d.g().pixel(4, 100), 3) << in;
+    EXPECT_EQ(d.g().pixel(315, 100), 3) << in;
+    restoreWindow(m.view, m.base.extent);
+    const Drawn restored(m);
+    EXPECT_GT(restored.count(1), 300) << in;
+  }
+}
+
+TEST(DrawMap, ADenseGridOfALargeMapZoomedOut) {
+  MapSession m = demoset();
+  m.base.extent.xMax = 30000;
+  m.base.extent.yMax = 30000;
+  m.gridLines = true;
+  // Twenty times 1.5 as wide: about 43500 by 26600 units, all inside the
+  // grid's -30000 to 60000, with over two thousand lines across.
+  for (int i = 0; i < 20; ++i) {
+    zoomOut(m.view, 10);
+  }
+  ASSERT_GT(m.view.window.right - m.view.window.left, 20 * 4 * 310);
+  const Drawn d(m);
+  // Lines 20 units apart are far closer than a pixel: every column of
+  // the viewport has grid dots.
+  for (int x = 5; x <= 314; ++x) {
+    int dots = 0;
+    for (int y = 8; y <= 183; ++y) {
+      dots += d.g().pixel(x, y) == 1;
+    }
+    ASSERT_GT(dots, 0) << x;
+  }
+}
+
 // A thematic map of twelve values 2.6, 5, 9, 5 ... in three classes.
 MapSession thematic(const std::vector<float>& values, int classes) {
   MapSession m = demoset();
