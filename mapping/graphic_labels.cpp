@@ -15,7 +15,8 @@ void drawGraphicLabel(GraphicsScreen& g, std::string_view text, float x, float y
   const double sy = g.screenY(y);
   // Inside the window the position lies on the viewport; a window zoomed
   // until its width or height is no longer a number gives none.
-  if (!(sx >= 0 && sx <= GraphicsScreen::Width && sy >= 0 && sy <= GraphicsScreen::Height)) {
+  if (!(sx >= 0 && sx <= GraphicsScreen::Width && sy >= 0 &&
+        sy <= GraphicsScreen::Height)) {
     return;
   }
   int px = 4 * (static_cast<int>(std::floor(sx / 4)) + 1);

@@ -76,7 +76,8 @@ void forGridValues(double from, double to, double lo, double hi, double pixelsPe
   const double unitsPerPixel = 1.0 / pixelsPerUnit;
   const double step =
       count > 4 * ViewportWidth && std::isfinite(unitsPerPixel)
-          ? std::max<double>(GridSpacing, std::floor(unitsPerPixel / GridSpacing) * GridSpacing)
+          ? std::max<double>(GridSpacing,
+                             std::floor(unitsPerPixel / GridSpacing) * GridSpacing)
           : GridSpacing;
   for (double v = start; v <= end; v += step) {
     draw(v);

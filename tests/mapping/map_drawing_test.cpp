@@ -185,6 +185,32 @@ TEST(DrawMap, ADenseGridOfALargeMapZoomedOut) {
   }
 }
 
+TEST(DrawMap, AVertexTheMapDoesNotHaveJoinsNothing) {
+  // A square of points 1..4 and a second region 1, 2, 9, 4 naming point 9
+  // of 4: its edges 1-2 and 4-1 lie on the square, 2-9 and 9-4 are left
+  // out.
+  MapSession m;
+  m.base =
+      parseBaseMap("4,4\r\n1,0,0\r\n2,10,0\r\n3,10,10\r\n4,0,10\r\n",
+                   "2,4\r\n1\r\n4\r\n1\r\n2\r\n3\r\n4\r\n2\r\n4\r\n1\r\n2\r\n9\r\n4\r\n",
+                   "5,5\r\n5,5\r\n");
+  m.view = initialiseWindow(m.base.extent);
+  m.showRegions = m.labelCoordinates = true;
+  MapSession square = m;
+  square.base.regions.resize(1);
+  square.base.centreX.resize(1);
+  square.base.centreY.resize(1);
+  square.base.regionShown.resize(1);
+  const Drawn bad(m), good(square);
+  // Nothing beyond the square's lines and labels (labels of points 1, 2
+  // and 4 again, on the same places).
+  for (int y = 8; y <= 183; ++y) {
+    for (int x = 5; x <= 314; ++x) {
+      ASSERT_EQ(bad.g().pixel(x, y), good.g().pixel(x, y)) << x << "," << y;
+    }
+  }
+}
+
 // A thematic map of twelve values 2.6, 5, 9, 5 ... in three classes.
 MapSession thematic(const std::vector<float>& values, int classes) {
   MapSession m = demoset();
