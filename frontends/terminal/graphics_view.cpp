@@ -219,28 +219,44 @@ BlockArt renderBlocks(const GraphicsScreen& screen, int cols, int rows,
 }
 
 std::string renderPixels(const GraphicsScreen& screen, GraphicsProtocol protocol,
-                         int scale) {
+                         int scale, CellPixels cell) {
   scale = std::clamp(scale, 1, 16);
   const int width = GraphicsScreen::Width * scale,
             height = GraphicsScreen::Height * scale;
-  // Sixel images are made of bands of 6 pixel rows, and the canvas cuts an
-  // image to whole bands: the picture gets black rows below it to fill the
-  // last band, so it is never shrunk. The canvas has one row of cells a
-  // band, so it holds exactly that many pixels.
-  const int bands = (height + 5) / 6;
-  const int paddedHeight = 6 * bands;
-  auto big = enlargedRgba(screen, width, height);
-  big.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(paddedHeight) * 4,
-             0);
-  for (std::size_t i = 3; i < big.size(); i += 4) {
-    big[i] = 255;
+  // The canvas is given cells whose pixels add up to the padded picture
+  // exactly, so it takes the picture at its own size and nothing is
+  // resampled. Sixel images are made of bands of 6 pixel rows and are cut
+  // to whole bands: black rows fill the last band. A kitty image is shown
+  // stretched over whole terminal cells: it is filled with black to whole
+  // cells of the terminal's own size, so every pixel stays one pixel.
+  int cols = GraphicsScreen::TextCols, rows = 0, cellWidth = 8 * scale, cellHeight = 6;
+  if (protocol == GraphicsProtocol::Kitty) {
+    cellWidth = cell.width > 0 ? cell.width : 8 * scale;
+    cellHeight = cell.height > 0 ? cell.height : 8 * scale;
+    cols = (width + cellWidth - 1) / cellWidth;
+  }
+  rows = (height + cellHeight - 1) / cellHeight;
+  const int paddedWidth = cols * cellWidth, paddedHeight = rows * cellHeight;
+  const auto picture = enlargedRgba(screen, width, height);
+  std::vector<std::uint8_t> padded(
+      static_cast<std::size_t>(paddedWidth) * static_cast<std::size_t>(paddedHeight) * 4,
+      0);
+  for (std::size_t i = 3; i < padded.size(); i += 4) {
+    padded[i] = 255;
+  }
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(picture.data() +
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4,
+                static_cast<std::size_t>(width) * 4,
+                padded.data() + static_cast<std::size_t>(y) *
+                                    static_cast<std::size_t>(paddedWidth) * 4);
   }
   ChafaCanvas* canvas =
       newCanvas(protocol == GraphicsProtocol::Kitty ? CHAFA_PIXEL_MODE_KITTY
                                                     : CHAFA_PIXEL_MODE_SIXELS,
-                GraphicsScreen::Width / 8, bands, 8 * scale, 6, nullptr);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, big.data(), width,
-                               paddedHeight, width * 4);
+                cols, rows, cellWidth, cellHeight, nullptr);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, padded.data(),
+                               paddedWidth, paddedHeight, paddedWidth * 4);
   GString* text = chafa_canvas_print(canvas, nullptr);
   std::string out(text->str, text->len);
   g_string_free(text, TRUE);

@@ -63,10 +63,18 @@ enum class BlockSymbols { BlocksAndSextants, HalfBlocks };
 BlockArt renderBlocks(const GraphicsScreen& screen, int cols, int rows,
                       BlockSymbols symbols = BlockSymbols::BlocksAndSextants);
 
+// The size of one terminal cell in pixels; 0 when the terminal does not say.
+struct CellPixels {
+  int width = 0;
+  int height = 0;
+};
+
 // The screen enlarged `scale` times (each pixel a square of scale x scale)
-// as a sixel or kitty image sequence, to be written at the cursor.
+// as a sixel or kitty image sequence, to be written at the cursor, with
+// black below and to the right where the image format needs whole bands or
+// cells. A kitty image is pixel-exact when the cell size is known.
 std::string renderPixels(const GraphicsScreen& screen, GraphicsProtocol protocol,
-                         int scale);
+                         int scale, CellPixels cell = {});
 
 // The largest whole enlargement that fits a terminal of that many pixels,
 // leaving its last text row free; 1 when the size is unknown or small.

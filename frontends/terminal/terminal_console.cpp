@@ -542,7 +542,8 @@ void TerminalSession::render() {
     const auto [width, height] = terminalPixels();
     std::fflush(stdout);
     writeAll("\x1b[H");
-    writeAll(renderPixels(graphics, protocol_, pixelScale(width, height, lines)));
+    const CellPixels cell{width / std::max(cols, 1), height / std::max(lines, 1)};
+    writeAll(renderPixels(graphics, protocol_, pixelScale(width, height, lines), cell));
   }
 }
 
