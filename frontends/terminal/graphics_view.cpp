@@ -264,6 +264,14 @@ std::string renderPixels(const GraphicsScreen& screen, GraphicsProtocol protocol
   return out;
 }
 
+bool pictureRoom(int pixelWidth, int pixelHeight, int lines) {
+  if (pixelWidth <= 0 || pixelHeight <= 0 || lines <= 1) {
+    return true;
+  }
+  return pixelWidth >= GraphicsScreen::Width &&
+         pixelHeight - pixelHeight / lines >= GraphicsScreen::Height;
+}
+
 int pixelScale(int pixelWidth, int pixelHeight, int lines) {
   if (pixelWidth <= 0 || pixelHeight <= 0 || lines <= 1) {
     return 1;

@@ -76,6 +76,10 @@ struct CellPixels {
 std::string renderPixels(const GraphicsScreen& screen, GraphicsProtocol protocol,
                          int scale, CellPixels cell = {});
 
+// Whether a terminal of that many pixels has room for the picture at its
+// own size above its last text row; true when the size is unknown.
+bool pictureRoom(int pixelWidth, int pixelHeight, int lines);
+
 // The largest whole enlargement that fits a terminal of that many pixels,
 // leaving its last text row free; 1 when the size is unknown or small.
 int pixelScale(int pixelWidth, int pixelHeight, int lines);

@@ -256,8 +256,10 @@ class TerminalSession {
   bool fits() const { return screenFits(getmaxy(stdscr), getmaxx(stdscr)); }
   void render();
   void drawText(int lines, int cols);
-  void drawGraphics(int lines, int cols);
-  bool pixelProtocol() const { return protocol_ != GraphicsProtocol::Blocks; }
+  void drawGraphics(int lines, int cols, bool picture);
+  // Whether the graphics screen goes out as a pixel picture now: the
+  // terminal speaks a protocol and has room for the picture.
+  bool pictureFits(int lines) const;
   void drawEnlargeRequest(int lines, int cols);
   void put(int y, int x, char32_t ch, CellLook look);
 
@@ -278,6 +280,7 @@ class TerminalSession {
   GraphicsProtocol protocol_ = GraphicsProtocol::Blocks;
   BlockSymbols symbols_ = BlockSymbols::BlocksAndSextants;
   bool shownGraphics_ = false;
+  bool shownPicture_ = false;  // the graphics screen went out as a picture
   std::uint64_t shownGraphicsVersion_ = 0;
   std::unique_ptr<PausingClock> clock_;
 };
@@ -512,19 +515,19 @@ void TerminalSession::render() {
   if (!dirty_ && fitsNow == shownFits_ && !changed) {
     return;
   }
+  const bool pictureNow = fitsNow && graphicsNow && pictureFits(lines);
   // A picture sent through a pixel protocol is no part of the terminal
-  // library's idea of the screen: whatever comes next starts from a
-  // cleared terminal.
-  // A new sixel picture covers the old one; a kitty picture is laid over
-  // it, so the old one goes first.
-  const bool picture = shownGraphics_ && shownFits_ && pixelProtocol();
-  if (picture && protocol_ == GraphicsProtocol::Kitty) {
+  // library's idea of the screen: whatever comes after it starts from a
+  // cleared terminal. A new sixel picture covers the old one; a kitty
+  // picture is laid over it, so the old one goes first.
+  if (shownPicture_ && protocol_ == GraphicsProtocol::Kitty) {
     writeAll("\x1b_Ga=d\x1b\\");
   }
-  if ((picture && !(graphicsNow && fitsNow)) || dirty_) {
+  if ((shownPicture_ && !pictureNow) || dirty_) {
     clearok(stdscr, TRUE);
   }
   dirty_ = false;
+  shownPicture_ = pictureNow;
   shownFits_ = fitsNow;
   shownGraphics_ = graphicsNow;
   shownVersion_ = screen.version();
@@ -533,12 +536,12 @@ void TerminalSession::render() {
   if (!fitsNow) {
     drawEnlargeRequest(lines, cols);
   } else if (graphicsNow) {
-    drawGraphics(lines, cols);
+    drawGraphics(lines, cols, pictureNow);
   } else {
     drawText(lines, cols);
   }
   wrefresh(stdscr);
-  if (fitsNow && graphicsNow && pixelProtocol()) {
+  if (pictureNow) {
     const auto [width, height] = terminalPixels();
     std::fflush(stdout);
     writeAll("\x1b[H");
@@ -547,14 +550,22 @@ void TerminalSession::render() {
   }
 }
 
-// The graphics screen: through a pixel protocol the terminal is blanked
-// here and the picture sent after it (render); as block art it takes the
-// largest area of the text screen's proportion, the rest black.
-void TerminalSession::drawGraphics(int lines, int cols) {
+// The graphics screen: as a picture the terminal is blanked here and the
+// picture sent after it (render); as block art it takes the largest area
+// of the text screen's proportion, the rest black.
+bool TerminalSession::pictureFits(int lines) const {
+  if (protocol_ == GraphicsProtocol::Blocks) {
+    return false;
+  }
+  const auto [width, height] = terminalPixels();
+  return pictureRoom(width, height, lines);
+}
+
+void TerminalSession::drawGraphics(int lines, int cols, bool picture) {
   const CellLook black = pictureLook(mode_, 0, 0);
   GraphicsArea area{0, 0};
   BlockArt art;
-  if (!pixelProtocol()) {
+  if (!picture) {
     area = blockArea(lines, cols);
     art = renderBlocks(machine_.graphics, area.cols, area.rows, symbols_);
   }
