@@ -62,6 +62,12 @@ TEST(GraphicsLayout, BlockArtKeepsTheTextScreensProportion) {
     EXPECT_EQ(pixelScale(s.width, s.height, s.lines), s.scale)
         << s.width << "x" << s.height;
   }
+  // A terminal of small cells has no room for the picture: blocks then.
+  EXPECT_TRUE(pictureRoom(480, 325, 25));
+  EXPECT_TRUE(pictureRoom(0, 0, 25));
+  EXPECT_FALSE(pictureRoom(320, 150, 25));
+  EXPECT_FALSE(pictureRoom(319, 400, 25));
+  EXPECT_FALSE(pictureRoom(400, 200, 25));  // the last row stays free
 }
 
 // The palette colour nearest to an RGB value.
