@@ -539,6 +539,19 @@ std::uint8_t GraphicsScreen::cellChar(int row, int col) const {
   return chars_[static_cast<std::size_t>((row - 1) * TextCols + (col - 1))];
 }
 
+bool GraphicsScreen::cellIntact(int row, int col) const {
+  const auto& shape = characterShape(cellChar(row, col));
+  for (int k = 0; k < 8; ++k) {
+    const int offset = byteOffset(8 * (col - 1), 8 * (row - 1) + k);
+    const unsigned dots = shape[static_cast<std::size_t>(k)];
+    if (memory_[static_cast<std::size_t>(offset)] != widenNibble(dots >> 4U) ||
+        memory_[static_cast<std::size_t>(offset + 1)] != widenNibble(dots & 15U)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string GraphicsScreen::rowText(int row) const {
   std::string text(TextCols, ' ');
   for (int col = 1; col <= TextCols; ++col) {

@@ -191,6 +191,9 @@ class GraphicsScreen : public TextCells {
   int columns() const override { return TextCols; }
   // The character last printed in a cell (a blank after clear()).
   std::uint8_t cellChar(int row, int col) const;
+  // Whether the cell's pixels still show exactly that character's shape
+  // (dots in colour 3, the rest 0): nothing was drawn over it since.
+  bool cellIntact(int row, int col) const;
   // The 40 characters of a text row.
   std::string rowText(int row) const;
   // The row in UTF-8 with trailing blanks removed (traces).

@@ -76,13 +76,16 @@ std::string encodePng(const GraphicsScreen& screen) {
   return out;
 }
 
-bool writeNewPngFile(const std::string& path, const GraphicsScreen& screen) {
+namespace {
+
+// Writes the screen's PNG to a file opened in `mode`; a file this call made
+// and could not finish is removed.
+bool writePng(const std::string& path, const GraphicsScreen& screen, const char* mode) {
   const std::string bytes = encodePng(screen);
   if (bytes.empty()) {
     return false;
   }
-  // "x": the file is made new, never one already there.
-  std::FILE* f = std::fopen(path.c_str(), "wbx");
+  std::FILE* f = std::fopen(path.c_str(), mode);
   if (f == nullptr) {
     return false;
   }
@@ -93,13 +96,15 @@ bool writeNewPngFile(const std::string& path, const GraphicsScreen& screen) {
   return true;
 }
 
+}  // namespace
+
+// "x": the file is made new, never one already there.
+bool writeNewPngFile(const std::string& path, const GraphicsScreen& screen) {
+  return writePng(path, screen, "wbx");
+}
+
 bool writePngFile(const std::string& path, const GraphicsScreen& screen) {
-  const std::string bytes = encodePng(screen);
-  if (bytes.empty()) {
-    return false;
-  }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  return f != nullptr && writeTo(f, bytes);
+  return writePng(path, screen, "wb");
 }
 
 std::optional<DecodedImage> decodePng(std::string_view bytes) {
