@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -43,7 +44,10 @@ DirectDistances directDistances(const DistanceFile& file) {
       }
     }
     dm.to.push_back(r.to);
-    dm.length.push_back(r.distance);
+    // -0 would not sort as 0 by its bits. The builder writes lengths of
+    // at least 0; a negative one (a hand-edited file) gives no useful
+    // distances but reads nothing outside the tables.
+    dm.length.push_back(r.distance == 0 ? 0.0f : r.distance);
     ++dm.first[static_cast<std::size_t>(r.from)];
   }
   // Counts per node (at first[i]) to running totals: node i's links then
@@ -57,22 +61,55 @@ ShortestDistances::ShortestDistances(const DirectDistances& dm)
       tentative_(static_cast<std::size_t>(dm.nodes)),
       settled_(static_cast<std::size_t>(dm.nodes)) {}
 
+void ShortestDistances::push(float distance, std::int32_t node) {
+  const std::uint32_t key = std::bit_cast<std::uint32_t>(distance);
+  const int bucket = key == lastKey_ ? 0 : 32 - std::countl_zero(key ^ lastKey_);
+  buckets_[bucket].push_back({key, node});
+  ++queued_;
+}
+
+bool ShortestDistances::pop(Entry& e) {
+  if (queued_ == 0) {
+    return false;
+  }
+  if (buckets_[0].empty()) {
+    int i = 1;
+    while (buckets_[i].empty()) {
+      ++i;
+    }
+    std::vector<Entry>& from = buckets_[i];
+    std::uint32_t least = from.front().key;
+    for (const Entry& x : from) {
+      least = std::min(least, x.key);
+    }
+    lastKey_ = least;
+    for (const Entry& x : from) {
+      const int bucket = x.key == lastKey_ ? 0 : 32 - std::countl_zero(x.key ^ lastKey_);
+      buckets_[bucket].push_back(x);
+    }
+    from.clear();
+  }
+  e = buckets_[0].back();
+  buckets_[0].pop_back();
+  --queued_;
+  return true;
+}
+
 bool ShortestDistances::fromSource(int source, float* row) {
   std::fill(tentative_.begin(), tentative_.end(), NoLinkDistance);
   std::fill(settled_.begin(), settled_.end(), std::uint8_t{0});
-  heap_.clear();
-  const auto later = [](const Entry& a, const Entry& b) {
-    return a.distance != b.distance ? a.distance > b.distance : a.node > b.node;
-  };
+  for (std::vector<Entry>& b : buckets_) {
+    b.clear();
+  }
+  lastKey_ = 0;
+  queued_ = 0;
   const auto s = static_cast<std::size_t>(source - 1);
   tentative_[s] = 0;
-  heap_.push_back({0.0f, source - 1});
-  while (!heap_.empty()) {
-    std::pop_heap(heap_.begin(), heap_.end(), later);
-    const Entry e = heap_.back();
-    heap_.pop_back();
+  push(0.0f, source - 1);
+  Entry e{};
+  while (pop(e)) {
     const auto u = static_cast<std::size_t>(e.node);
-    if (settled_[u] != 0 || e.distance != tentative_[u]) {
+    if (settled_[u] != 0 || e.key != std::bit_cast<std::uint32_t>(tentative_[u])) {
       continue;  // an entry overtaken by a shorter one
     }
     settled_[u] = 1;
@@ -84,8 +121,7 @@ bool ShortestDistances::fromSource(int source, float* row) {
       const float through = tu + dm_.length[k];
       if (through < tentative_[v] && settled_[v] == 0 && v != s) {
         tentative_[v] = through;
-        heap_.push_back({through, static_cast<std::int32_t>(v)});
-        std::push_heap(heap_.begin(), heap_.end(), later);
+        push(through, static_cast<std::int32_t>(v));
       }
     }
   }
@@ -169,7 +205,12 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
     bool gaps = false;
   };
   const int n = dm.nodes;
-  const int slotCount = std::max(2, 3 * workers.count());
+  // Rows enough for a few pieces (about 20 bytes a value), so that the
+  // workers go on while the writer hands a piece to the file.
+  const std::size_t rowBytes = static_cast<std::size_t>(n) * 20;
+  const int slotCount = static_cast<int>(std::clamp<std::size_t>(
+      4 * sink.pieceBytes / rowBytes, static_cast<std::size_t>(3 * workers.count()),
+      static_cast<std::size_t>(std::max(n, 3 * workers.count()))));
   std::vector<Slot> slots(static_cast<std::size_t>(slotCount));
   std::mutex mutex;
   std::condition_variable rowReady;
@@ -177,6 +218,7 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
   int written = 0;       // rows taken by the writer
   bool stop = false;     // the writer wants no more rows
   bool outOfMemory = false;
+  int waiting = 0;       // workers in the wait for a slot
   std::atomic<int> next{1};
 
   const auto job = [&](int) {
@@ -191,7 +233,9 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
         }
         {
           std::unique_lock lock(mutex);
+          ++waiting;
           slotFree.wait(lock, [&] { return stop || written >= s - slotCount; });
+          --waiting;
           if (stop) {
             return;
           }
@@ -206,7 +250,7 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
           slot.connected = connected;
           slot.gaps = gaps;
         }
-        rowReady.notify_all();
+        rowReady.notify_one();  // the writer is the one waiting
       }
     } catch (const std::bad_alloc&) {
       {
@@ -228,28 +272,50 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
     };
     try {
       PieceWriter writer(sink, n);
-      std::string taken;
-      for (int s = 1; s <= n; ++s) {
+      // Rows are taken a run at a time: one lock, and a wake-up only for
+      // workers that wait for a slot.
+      constexpr int RunMax = 16;
+      std::vector<std::string> taken(RunMax);
+      int s = 1;
+      while (s <= n) {
+        int got = 0;
         bool connected = true;
+        bool wake = false;
         {
           std::unique_lock lock(mutex);
-          Slot& slot = slots[static_cast<std::size_t>((s - 1) % slotCount)];
-          rowReady.wait(lock, [&] { return slot.ready || outOfMemory; });
+          const Slot& first = slots[static_cast<std::size_t>((s - 1) % slotCount)];
+          rowReady.wait(lock, [&] { return first.ready || outOfMemory; });
           if (outOfMemory) {
             break;
           }
-          connected = slot.connected;
-          result.directionalGaps = result.directionalGaps || slot.gaps;
-          taken.swap(slot.text);
-          slot.ready = false;
-          written = s;
+          while (got < RunMax && s + got <= n) {
+            Slot& slot = slots[static_cast<std::size_t>((s + got - 1) % slotCount)];
+            if (!slot.ready) {
+              break;
+            }
+            if (!slot.connected) {
+              connected = false;
+              break;
+            }
+            result.directionalGaps = result.directionalGaps || slot.gaps;
+            taken[static_cast<std::size_t>(got)].swap(slot.text);
+            slot.ready = false;
+            ++got;
+          }
+          written = s + got - 1;
+          wake = waiting > 0;
         }
-        slotFree.notify_all();
+        if (wake) {
+          slotFree.notify_all();
+        }
+        for (int i = 0; i < got; ++i) {
+          writer.add(taken[static_cast<std::size_t>(i)], s + i);
+        }
+        s += got;
         if (!connected) {
           result.connected = false;
           break;
         }
-        writer.add(taken, s);
       }
       stopWorkers();
       if (result.connected && !outOfMemory) {

@@ -40,14 +40,23 @@ class ShortestDistances {
   bool fromSource(int source, float* row);
 
  private:
+  // A queue of nodes by tentative distance whose smallest key never goes
+  // down between pops (distances are at least 0), kept in buckets by the
+  // highest bit in which a key differs from the last one taken: the bits
+  // of a 32-bit real at least 0 are in the order of its value.
   struct Entry {
-    float distance;
+    std::uint32_t key;
     std::int32_t node;
   };
+  void push(float distance, std::int32_t node);
+  bool pop(Entry& e);
+
   const DirectDistances& dm_;
   std::vector<float> tentative_;
   std::vector<std::uint8_t> settled_;
-  std::vector<Entry> heap_;
+  std::vector<Entry> buckets_[33];
+  std::uint32_t lastKey_ = 0;
+  int queued_ = 0;
 };
 
 // The outcome of a matrix build.

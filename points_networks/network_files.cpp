@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/numbered_error.h"
+#include "points_networks/points_weights_file.h"
 #include "shell/data_file.h"
 #include "shell/errors.h"
 #include "shell/file_naming.h"
@@ -282,28 +283,16 @@ void writeDistanceMatrixFile(Session& s, const std::string& name, const Distance
 
 // ---------------------------------------------------------------- weights
 
+// The layout is that of the points weights file: i, W(i) a line.
 std::string nodesWeightsFileText(const std::vector<float>& weights) {
-  DataFileWriter out;
-  for (std::size_t i = 0; i < weights.size(); ++i) {
-    out.number(static_cast<double>(i + 1));
-    out.number(weights[i]);
-    out.endLine();
-  }
-  return out.take();
+  return pointsWeightsFileText(weights);
 }
 
 std::vector<float> parseNodesWeightsFile(std::string_view bytes, int count, int location) {
   if (count < 0) {
     raiseError(err::SubscriptOutOfRange, location);
   }
-  DataFileReader in{std::string(bytes), location};
-  std::vector<float> weights;
-  reserveFor(weights, static_cast<std::size_t>(count), 2, bytes.size());
-  for (int i = 1; i <= count; ++i) {
-    in.readNumber();  // the node number: weights go by position
-    weights.push_back(in.readReal());
-  }
-  return weights;
+  return parsePointsWeightsFile(bytes, count, location);
 }
 
 std::vector<float> readNodesWeightsFile(Session& s, const std::string& name, int count,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -287,6 +288,29 @@ TEST(DistanceMatrixBuild, AFailedWriteStopsTheWorkers) {
     FAIL() << "no error";
   } catch (const NumberedError& e) {
     EXPECT_EQ(e.number, 61);
+  }
+}
+
+// Workers that cannot start a thread, as the system may refuse them.
+class NoThreads : public Workers {
+ public:
+  int count() const override { return 4; }
+  void run(const std::function<void(int)>&, const std::function<void()>&) override {
+    throw std::bad_alloc();
+  }
+};
+
+TEST(DistanceMatrixBuild, MemoryRunningOutIsErrorSeven) {
+  const DistanceFile file = buildDistanceFile(Line, {{1, 1, 2, 2}, {2, 2, 3, 2}});
+  NoThreads workers;
+  MatrixSink sink;
+  sink.write = [](std::string_view) {};
+  try {
+    buildDistanceMatrix(file, &workers, sink);
+    FAIL() << "no error";
+  } catch (const NumberedError& e) {
+    EXPECT_EQ(e.number, 7);
+    EXPECT_EQ(e.location, loc::BuildDistanceMatrix);
   }
 }
 
