@@ -121,6 +121,20 @@ TEST(MappingSession, AMissingBaseMapFileIsReported) {
   EXPECT_EQ(h.row(14), "ERROR NUMBER  53 IN LINE 8103") << h.screenText();
 }
 
+TEST(MappingSession, WithTheGeobaseHandlerAMissingFileReturnsToTheMainMenu) {
+  MappingRun run({"COO", "REG"});
+  Harness& h = run.h;
+  // As after a datafile preparation earlier in the run.
+  h.session().state.errorHandlerInForce = ErrorHandler::GeobaseFileErrors;
+  run.enterSession();
+  EXPECT_TRUE(h.row(25).ends_with("Press any key.")) << h.screenText();
+  h.keys(" ");
+  expectMainMenu(h);
+  // The next session asks for the drive and stem again.
+  h.keys("5Y");
+  EXPECT_EQ(h.row(25), "Enter the drive where your data files are located:");
+}
+
 }  // namespace
 }  // namespace kora::test
 
