@@ -19,10 +19,6 @@ void drawThematicFills(GraphicsScreen& g, const MapSession& m);
 void drawPointsOverlay(GraphicsScreen& g, const MapSession& m);
 void drawNetworkOverlay(GraphicsScreen& g, const MapSession& m);
 
-}  // namespace kora
-
-namespace kora {
-
 // The legends, each on the cleared graphics screen in screen pixels and
 // text cells, each followed by the print-screen offer.
 void drawVariableLegend(Session& s, const MapSession& m);
