@@ -14,6 +14,7 @@
 #include "frontends/headless/key_recorder.h"
 #include "frontends/headless/script.h"
 #include "frontends/headless/script_console.h"
+#include "frontends/image/png_image.h"
 #include "frontends/terminal/terminal_console.h"
 #include "shell/program.h"
 
@@ -104,12 +105,21 @@ int runHeadless(const Options& options, Machine& machine) {
     std::fprintf(stderr, "kora: %s: %s\n", options.script.c_str(), error.c_str());
     return 2;
   }
+  if (!options.pngDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.pngDir, ec);
+    if (!std::filesystem::is_directory(options.pngDir, ec)) {
+      std::fprintf(stderr, "kora: cannot make the directory %s\n",
+                   options.pngDir.c_str());
+      return 2;
+    }
+  }
   std::FILE* record = nullptr;
   if (!openRecord(options, record)) {
     return 2;
   }
   ScriptConsole console(machine, std::deque<Key>(keys->begin(), keys->end()),
-                        options.trace ? stdout : nullptr);
+                        options.trace ? stdout : nullptr, options.pngDir);
   KeyRecorder recorder(console, record);
   machine.console = &recorder;
   ThreadWorkers workers;
@@ -173,6 +183,7 @@ int runKora(const Options& options) {
     machine.files.mapDrive(letter, dir);
   }
   auto printer = makePrinter(options.printer);
+  printer->setImageWriter(writeNewPngFile);
   auto clock = makeClock(options.clock);
   machine.printer = printer.get();
   machine.clock = clock.get();

@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 #include "geobase/wiring.h"
 #include "location/wiring.h"
+#include "mapping/wiring.h"
 #include "points_networks/network_wiring.h"
 #include "points_networks/points_wiring.h"
 #include "regression/wiring.h"
@@ -20,6 +21,7 @@ void wireSubsystems(Session& s) {
   wireRegression(s);
   wireLocation(s);
   wireDiskManual(s);
+  wireMapping(s);
 }
 
 }  // namespace kora

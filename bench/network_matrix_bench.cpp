@@ -45,6 +45,7 @@ std::string bytesOf(const fs::path& p) {
 struct Run {
   int status = -1;
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system, all threads
   long maxRssKb = 0;
 };
 
@@ -70,6 +71,10 @@ Run spawn(const std::vector<std::string>& args, const fs::path& dir) {
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.maxRssKb = usage.ru_maxrss;
+    const auto secondsOfTime = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    run.cpuSeconds = secondsOfTime(usage.ru_utime) + secondsOfTime(usage.ru_stime);
   }
   fs::current_path(here);
   posix_spawn_file_actions_destroy(&actions);
@@ -116,9 +121,9 @@ void inProcess(const kora::DistanceFile& file) {
   const double alone = secondsOf([&] { kora::buildDistanceMatrix(file, nullptr, sink); });
   kora::ThreadWorkers workers;
   const double shared = secondsOf([&] { kora::buildDistanceMatrix(file, &workers, sink); });
-  std::printf("%6s %8s %12s  in process: distances %.3f s, build on one thread %.3f s, "
+  std::printf("%6s %8s %12s %12s  in process: distances %.3f s, build on one thread %.3f s, "
               "on %d threads %.3f s\n",
-              "", "", "", solve, alone, workers.count(), shared);
+              "", "", "", "", solve, alone, workers.count(), shared);
 }
 
 }  // namespace
@@ -142,8 +147,8 @@ int main(int argc, char** argv) {
   }
   const fs::path work = fs::temp_directory_path() / ("kora-network-bench-" + std::to_string(getpid()));
   fs::create_directories(work);
-  std::printf("%6s %8s %12s %12s %14s\n", "N", "links", "seconds", "peak RSS MB",
-              "matrix MB");
+  std::printf("%6s %8s %12s %12s %12s %14s\n", "N", "links", "seconds", "CPU seconds",
+              "peak RSS MB", "matrix MB");
   for (const int n : sizes) {
     const fs::path dir = work / std::to_string(n);
     fs::create_directories(dir);
@@ -165,8 +170,9 @@ int main(int argc, char** argv) {
                    run.status);
       return 1;
     }
-    std::printf("%6d %8s %12.3f %12.1f %14.1f\n", n, links.substr(0, links.find('\r')).c_str(),
-                run.seconds, static_cast<double>(run.maxRssKb) / 1024.0,
+    std::printf("%6d %8s %12.3f %12.3f %12.1f %14.1f\n", n,
+                links.substr(0, links.find('\r')).c_str(), run.seconds, run.cpuSeconds,
+                static_cast<double>(run.maxRssKb) / 1024.0,
                 static_cast<double>(matrixBytes) / 1e6);
     std::fflush(stdout);
     const kora::DistanceFile file = kora::parseDistanceFile(bytesOf(dir / "NET.D11"), 1);
@@ -176,8 +182,8 @@ int main(int argc, char** argv) {
       const kora::test::ReferenceMatrix ref = kora::test::referenceMatrix(file);
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       const bool same = ref.connected && ref.bytes == bytesOf(dir / "NET.X11");
-      std::printf("%6d %8s %12.3f  node-by-node method, matrix only, in process (%s)\n", n,
-                  "", seconds, same ? "same bytes" : "BYTES DIFFER");
+      std::printf("%6d %8s %12.3f %12s  node-by-node method, matrix only, in process (%s)\n", n,
+                  "", seconds, "", same ? "same bytes" : "BYTES DIFFER");
       if (!same) {
         return 1;
       }

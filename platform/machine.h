@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_store.h"
+#include "platform/graphics_screen.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/workers.h"
@@ -10,10 +11,12 @@
 namespace kora {
 
 // Everything of the PC that the program uses: the text screen it writes to,
-// the keyboard and tone, the clock, the printer and the drives. A front end
-// builds one and hands it to the program.
+// the graphics screen for maps, the keyboard and tone, the clock, the
+// printer and the drives. A front end builds one and hands it to the
+// program.
 struct Machine {
   Screen screen;
+  GraphicsScreen graphics;
   Console* console = nullptr;
   Clock* clock = nullptr;
   Printer* printer = nullptr;
@@ -24,6 +27,12 @@ struct Machine {
   bool graphicsAvailable = true;
   // Counts tones sounded, for traces and tests.
   int beeps = 0;
+
+  // Where text output goes: the graphics screen's text cells while it is
+  // shown, otherwise the text screen.
+  TextCells& text() {
+    return graphics.shown() ? static_cast<TextCells&>(graphics) : screen;
+  }
 };
 
 }  // namespace kora

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_cells.h"
+
 namespace kora {
 
 // One character cell of the text screen: a CP437 code and its colours
@@ -21,7 +23,7 @@ struct Cell {
 // from 1. Writing follows the PC rules: text past column 80 wraps to the
 // next row; a line end on row 24 scrolls rows 1-24 up one row; row 25 is
 // never scrolled and writing on it never ends a line.
-class Screen {
+class Screen : public TextCells {
  public:
   static constexpr int Rows = 25;
   static constexpr int Cols = 80;
@@ -30,15 +32,16 @@ class Screen {
 
   // Blanks every cell in the current colours; cursor to row 1, column 1.
   void clear();
-  void locate(int row, int col);
-  int cursorRow() const { return row_; }
+  void locate(int row, int col) override;
+  int cursorRow() const override { return row_; }
   // 81 after a write into column 80: the wrap happens at the next character.
-  int cursorCol() const { return col_; }
+  int cursorCol() const override { return col_; }
+  int columns() const override { return Cols; }
 
   // Writes CP437 text at the cursor. Code 13 ends the line.
-  void print(std::string_view cp437);
+  void print(std::string_view cp437) override;
   // Ends the current line.
-  void newLine();
+  void newLine() override;
 
   // Puts back a screen saved earlier by copying: cells, cursor, colours
   // and border, counted as one change so a front end redraws it.

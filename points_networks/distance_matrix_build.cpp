@@ -205,7 +205,12 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
     bool gaps = false;
   };
   const int n = dm.nodes;
-  const int slotCount = std::max(2, 3 * workers.count());
+  // Rows enough for a few pieces (about 20 bytes a value), so that the
+  // workers go on while the writer hands a piece to the file.
+  const std::size_t rowBytes = static_cast<std::size_t>(n) * 20;
+  const int slotCount = static_cast<int>(std::clamp<std::size_t>(
+      4 * sink.pieceBytes / rowBytes, static_cast<std::size_t>(3 * workers.count()),
+      static_cast<std::size_t>(std::max(n, 3 * workers.count()))));
   std::vector<Slot> slots(static_cast<std::size_t>(slotCount));
   std::mutex mutex;
   std::condition_variable rowReady;
@@ -213,6 +218,7 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
   int written = 0;       // rows taken by the writer
   bool stop = false;     // the writer wants no more rows
   bool outOfMemory = false;
+  int waiting = 0;       // workers in the wait for a slot
   std::atomic<int> next{1};
 
   const auto job = [&](int) {
@@ -227,7 +233,9 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
         }
         {
           std::unique_lock lock(mutex);
+          ++waiting;
           slotFree.wait(lock, [&] { return stop || written >= s - slotCount; });
+          --waiting;
           if (stop) {
             return;
           }
@@ -242,7 +250,7 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
           slot.connected = connected;
           slot.gaps = gaps;
         }
-        rowReady.notify_all();
+        rowReady.notify_one();  // the writer is the one waiting
       }
     } catch (const std::bad_alloc&) {
       {
@@ -264,28 +272,50 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
     };
     try {
       PieceWriter writer(sink, n);
-      std::string taken;
-      for (int s = 1; s <= n; ++s) {
+      // Rows are taken a run at a time: one lock, and a wake-up only for
+      // workers that wait for a slot.
+      constexpr int RunMax = 16;
+      std::vector<std::string> taken(RunMax);
+      int s = 1;
+      while (s <= n) {
+        int got = 0;
         bool connected = true;
+        bool wake = false;
         {
           std::unique_lock lock(mutex);
-          Slot& slot = slots[static_cast<std::size_t>((s - 1) % slotCount)];
-          rowReady.wait(lock, [&] { return slot.ready || outOfMemory; });
+          const Slot& first = slots[static_cast<std::size_t>((s - 1) % slotCount)];
+          rowReady.wait(lock, [&] { return first.ready || outOfMemory; });
           if (outOfMemory) {
             break;
           }
-          connected = slot.connected;
-          result.directionalGaps = result.directionalGaps || slot.gaps;
-          taken.swap(slot.text);
-          slot.ready = false;
-          written = s;
+          while (got < RunMax && s + got <= n) {
+            Slot& slot = slots[static_cast<std::size_t>((s + got - 1) % slotCount)];
+            if (!slot.ready) {
+              break;
+            }
+            if (!slot.connected) {
+              connected = false;
+              break;
+            }
+            result.directionalGaps = result.directionalGaps || slot.gaps;
+            taken[static_cast<std::size_t>(got)].swap(slot.text);
+            slot.ready = false;
+            ++got;
+          }
+          written = s + got - 1;
+          wake = waiting > 0;
         }
-        slotFree.notify_all();
+        if (wake) {
+          slotFree.notify_all();
+        }
+        for (int i = 0; i < got; ++i) {
+          writer.add(taken[static_cast<std::size_t>(i)], s + i);
+        }
+        s += got;
         if (!connected) {
           result.connected = false;
           break;
         }
-        writer.add(taken, s);
       }
       stopWorkers();
       if (result.connected && !outOfMemory) {

@@ -11,6 +11,10 @@ command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need="$need libncurses-dev"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
 [ -f /usr/include/gdal/gdal.h ] || need="$need libgdal-dev"
+command -v pkg-config >/dev/null 2>&1 || need="$need pkg-config"
+[ -f /usr/include/chafa/chafa.h ] || need="$need libchafa-dev"
+# Debian's libchafa-dev does not pull in the GLib headers its own need.
+[ -f /usr/include/glib-2.0/glib.h ] || need="$need libglib2.0-dev"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
 if [ "${1:-}" = fuzz ]; then
   # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.

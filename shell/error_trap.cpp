@@ -7,6 +7,9 @@
 namespace kora {
 
 void technicalProblemTrap(Session& s, const NumberedError& e) {
+  // An error while a map is shown ends on the text screen, where the
+  // message can be read in full.
+  s.machine.graphics.hide();
   s.screen().clear();
   locate(s, 7, 20);
   printLine(s, "A TECHNICAL PROBLEM . . . .");

@@ -14,14 +14,30 @@ namespace {
 
 // The text screen as 25 rows, then the stamp from column 67 and two empty
 // lines, sent to the printer as one printout.
+std::string stampLine(const std::string& stamp) {
+  return std::string(66, ' ') + stamp + "\n\n\n";
+}
+
 void printTextScreen(Session& s) {
   std::string page;
   for (int row = 1; row <= Screen::Rows; ++row) {
     page += s.screen().rowUtf8(row);
     page += '\n';
   }
-  page += std::string(66, ' ') + printStamp(s.machine.clock->now()) + "\n\n\n";
+  page += stampLine(printStamp(s.machine.clock->now()));
   s.machine.printer->write(page);
+}
+
+// The graphics screen is saved as an image named by the stamp's moment,
+// KORA-yymmdd-hhmm-N.png; the printout names it, then carries the stamp.
+void printGraphicsScreen(Session& s) {
+  const std::string stamp = printStamp(s.machine.clock->now());
+  const std::string stem =
+      "KORA-" + stamp.substr(0, 6) + "-" + stamp.substr(7, 2) + stamp.substr(10, 2);
+  const std::string name = s.machine.printer->saveImage(s.machine.graphics, stem);
+  const std::string line =
+      name.empty() ? "Graphics screen: not saved" : "Graphics screen: " + name;
+  s.machine.printer->write(line + "\n" + stampLine(stamp));
 }
 
 }  // namespace
@@ -34,7 +50,11 @@ void askPrintScreen(Session& s) {
     promptKey(s, "Is your printer ready?  Press any key to proceed.");
   }
   beepAndClearBottomLine(s);
-  printTextScreen(s);
+  if (s.machine.graphics.shown()) {
+    printGraphicsScreen(s);
+  } else {
+    printTextScreen(s);
+  }
 }
 
 }  // namespace kora

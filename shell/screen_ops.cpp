@@ -24,19 +24,21 @@ Key readKey(Session& s) {
 
 std::string cp437(std::string_view utf8) { return utf8ToCp437(utf8); }
 
-void print(Session& s, std::string_view text) { s.screen().print(text); }
+// Text goes to the graphics screen's text cells while a map is shown, and
+// the text screen then stays as it was.
+void print(Session& s, std::string_view text) { s.machine.text().print(text); }
 
 void printLine(Session& s, std::string_view text) {
-  s.screen().print(text);
-  s.screen().newLine();
+  s.machine.text().print(text);
+  s.machine.text().newLine();
 }
 
 void printAt(Session& s, int row, int col, std::string_view text) {
-  s.screen().locate(row, col);
-  s.screen().print(text);
+  s.machine.text().locate(row, col);
+  s.machine.text().print(text);
 }
 
-void locate(Session& s, int row, int col) { s.screen().locate(row, col); }
+void locate(Session& s, int row, int col) { s.machine.text().locate(row, col); }
 
 void setAreaColours(Session& s, Area area) {
   if (!s.state.graphicsAvailable) {
@@ -77,9 +79,20 @@ void printOptionLines(Session& s, std::initializer_list<std::string_view> lines)
   }
 }
 
+namespace {
+
+// The 79 blanks that clear the bottom line, as many as land on it: all 79
+// on the 80-column text screen, 79 mod 40 = 39 on the graphics screen's 40
+// columns, so the clearing never wraps or scrolls a map.
+std::string bottomLineBlanks(Session& s) {
+  return std::string(static_cast<std::size_t>(79 % s.machine.text().columns()), ' ');
+}
+
+}  // namespace
+
 void beepAndClearBottomLine(Session& s) {
   sound(s);
-  printAt(s, BottomRow, 1, std::string(79, ' '));
+  printAt(s, BottomRow, 1, bottomLineBlanks(s));
   locate(s, BottomRow, 1);
 }
 
@@ -147,13 +160,16 @@ bool readSubmenuOption(Session& s) {
 
 void clearRows(Session& s, int first, int last) {
   for (int row = first; row <= last; ++row) {
-    printAt(s, row, 1, std::string(row == BottomRow ? 79 : 80, ' '));
+    printAt(s, row, 1,
+            row == BottomRow
+                ? bottomLineBlanks(s)
+                : std::string(static_cast<std::size_t>(s.machine.text().columns()), ' '));
   }
   locate(s, first, 1);
 }
 
 std::string readLine(Session& s, std::string_view prompt) {
-  Screen& screen = s.screen();
+  TextCells& screen = s.machine.text();
   print(s, prompt);
   print(s, "? ");
   std::string line;

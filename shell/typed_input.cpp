@@ -22,7 +22,7 @@ bool fitsReal(double v) {
 // blanked, the prompt on the same row) until `accept` takes it.
 template <typename Accept>
 void askUntilAccepted(Session& s, std::string_view prompt, Accept accept) {
-  Screen& screen = s.screen();
+  TextCells& screen = s.machine.text();
   for (;;) {
     int before = screen.cursorRow();
     int beforeCol = screen.cursorCol();

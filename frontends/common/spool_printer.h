@@ -9,6 +9,9 @@ class SpoolPrinter : public Printer {
  public:
   bool ready() override;
   void write(std::string_view utf8) override;
+  // Graphics screens are saved in the current directory; the spooler gets
+  // the line naming the file.
+  std::string imageDirectory() const override { return "."; }
 };
 
 }  // namespace kora

@@ -36,6 +36,20 @@ CellLook cellLook(ColourMode mode, int fg, int bg) {
   return {};
 }
 
+CellLook pictureLook(ColourMode mode, int fg, int bg) {
+  fg &= 15;
+  bg &= 15;
+  switch (mode) {
+    case ColourMode::Sixteen:
+      return {fg + 16 * bg, false};
+    case ColourMode::Eight:
+      return {(fg & 7) + 8 * (bg & 7), fg >= 8};
+    case ColourMode::Mono:
+      break;
+  }
+  return {};
+}
+
 CellLook borderLook(ColourMode mode, int border) {
   border &= 15;
   switch (mode) {

@@ -28,6 +28,10 @@ struct CellLook {
 
 // A character cell in PC colours fg 0-15 on bg 0-7.
 CellLook cellLook(ColourMode mode, int fg, int bg);
+// A cell of the graphics screen's picture: PC colours 0-15 for both the
+// dots and the rest (bright backgrounds as the base colour without sixteen
+// colours).
+CellLook pictureLook(ColourMode mode, int fg, int bg);
 // The area around the 80 x 25 screen, in the border colour 0-15 (its base
 // colour without sixteen colours).
 CellLook borderLook(ColourMode mode, int border);

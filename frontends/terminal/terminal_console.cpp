@@ -2,11 +2,13 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 
+#include "frontends/terminal/graphics_view.h"
 #include "frontends/terminal/terminal_colours.h"
 #include "frontends/terminal/terminal_keys.h"
 #include "frontends/terminal/terminal_layout.h"
@@ -138,6 +141,74 @@ void appendCapability(const char* name) {
   }
 }
 
+// How long the terminal may take to answer the graphics question.
+constexpr auto GraphicsReplyWait = std::chrono::milliseconds(400);
+
+// Asks the terminal which pixel protocol it speaks, before the terminal
+// library starts (so the answer does not arrive as keys). The Linux console
+// speaks none and is not asked.
+GraphicsProtocol askTerminalForGraphics() {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || std::string_view(term) == "linux") {
+    return GraphicsProtocol::Blocks;
+  }
+  termios saved{};
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) {
+    return GraphicsProtocol::Blocks;
+  }
+  termios quiet = saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  const std::string_view query = graphicsQuery();
+  ssize_t written = ::write(STDOUT_FILENO, query.data(), query.size());
+  std::string replies;
+  const auto deadline = std::chrono::steady_clock::now() + GraphicsReplyWait;
+  while (written > 0 && !graphicsRepliesComplete(replies)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&input, 1, static_cast<int>(left.count())) != 1) {
+      break;
+    }
+    char buf[256];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) {
+      break;
+    }
+    replies.append(buf, static_cast<std::size_t>(n));
+  }
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return protocolFromReplies(replies);
+}
+
+// The terminal's size in pixels, when it says; 0 otherwise.
+std::pair<int, int> terminalPixels() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+    return {0, 0};
+  }
+  return {size.ws_xpixel, size.ws_ypixel};
+}
+
+void writeAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// The PC colours of the graphics palette: black, light cyan, light
+// magenta, white.
+constexpr int PicturePcColours[4] = {0, 11, 13, 15};
+
 bool terminalHungUp() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   return ::poll(&input, 1, 0) == 1 &&
@@ -187,6 +258,10 @@ class TerminalSession {
   bool fits() const { return screenFits(getmaxy(stdscr), getmaxx(stdscr)); }
   void render();
   void drawText(int lines, int cols);
+  void drawGraphics(int lines, int cols, bool picture);
+  // Whether the graphics screen goes out as a pixel picture now: the
+  // terminal speaks a protocol and has room for the picture.
+  bool pictureFits(int lines) const;
   void drawEnlargeRequest(int lines, int cols);
   void put(int y, int x, char32_t ch, CellLook look);
 
@@ -203,6 +278,12 @@ class TerminalSession {
   bool shownFits_ = false;
   std::uint64_t shownVersion_ = 0;
   int shownBorder_ = -1;
+  // The graphics screen: how this terminal shows it and whether it does.
+  GraphicsProtocol protocol_ = GraphicsProtocol::Blocks;
+  BlockSymbols symbols_ = BlockSymbols::BlocksAndSextants;
+  bool shownGraphics_ = false;
+  bool shownPicture_ = false;  // the graphics screen went out as a picture
+  std::uint64_t shownGraphicsVersion_ = 0;
   std::unique_ptr<PausingClock> clock_;
 };
 
@@ -248,6 +329,13 @@ TerminalSession::TerminalSession(Machine& machine, bool mono) : machine_(machine
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
   ::tcgetattr(STDIN_FILENO, &g_restore.shellModes);
+  if (!mono) {
+    protocol_ = askTerminalForGraphics();
+  }
+  if (const char* term = std::getenv("TERM");
+      term != nullptr && std::string_view(term) == "linux") {
+    symbols_ = BlockSymbols::HalfBlocks;  // the console font has no sextants
+  }
   // Before the terminal library starts, so that it leaves SIGINT and
   // SIGTERM to us.
   installSignalHandlers();
@@ -417,24 +505,87 @@ void TerminalSession::interrupted() {
 
 void TerminalSession::render() {
   const Screen& screen = machine_.screen;
+  const GraphicsScreen& graphics = machine_.graphics;
   const int lines = getmaxy(stdscr);
   const int cols = getmaxx(stdscr);
   const bool fitsNow = screenFits(lines, cols);
+  // A monochrome terminal never shows the graphics screen.
+  const bool graphicsNow = graphics.shown() && mode_ != ColourMode::Mono;
   const bool changed =
-      fitsNow && (screen.version() != shownVersion_ || screen.border() != shownBorder_);
+      fitsNow && (graphicsNow != shownGraphics_ ||
+                  (graphicsNow ? graphics.version() != shownGraphicsVersion_
+                               : screen.version() != shownVersion_ ||
+                                     screen.border() != shownBorder_));
   if (!dirty_ && fitsNow == shownFits_ && !changed) {
     return;
   }
+  const bool pictureNow = fitsNow && graphicsNow && pictureFits(lines);
+  // A picture sent through a pixel protocol is no part of the terminal
+  // library's idea of the screen: whatever comes after it starts from a
+  // cleared terminal. A new sixel picture covers the old one; a kitty
+  // picture is laid over it, so the old one goes first.
+  if (shownPicture_ && protocol_ == GraphicsProtocol::Kitty) {
+    writeAll("\x1b_Ga=d\x1b\\");
+  }
+  if ((shownPicture_ && !pictureNow) || dirty_) {
+    clearok(stdscr, TRUE);
+  }
   dirty_ = false;
+  shownPicture_ = pictureNow;
   shownFits_ = fitsNow;
+  shownGraphics_ = graphicsNow;
   shownVersion_ = screen.version();
   shownBorder_ = screen.border();
-  if (fitsNow) {
-    drawText(lines, cols);
-  } else {
+  shownGraphicsVersion_ = graphics.version();
+  if (!fitsNow) {
     drawEnlargeRequest(lines, cols);
+  } else if (graphicsNow) {
+    drawGraphics(lines, cols, pictureNow);
+  } else {
+    drawText(lines, cols);
   }
   wrefresh(stdscr);
+  if (pictureNow) {
+    const auto [width, height] = terminalPixels();
+    std::fflush(stdout);
+    writeAll("\x1b[H");
+    const CellPixels cell{width / std::max(cols, 1), height / std::max(lines, 1)};
+    writeAll(renderPixels(graphics, protocol_, pixelScale(width, height, lines), cell));
+  }
+}
+
+// The graphics screen: as a picture the terminal is blanked here and the
+// picture sent after it (render); as block art it takes the largest area
+// of the text screen's proportion, the rest black.
+bool TerminalSession::pictureFits(int lines) const {
+  if (protocol_ == GraphicsProtocol::Blocks) {
+    return false;
+  }
+  const auto [width, height] = terminalPixels();
+  return pictureRoom(width, height, lines);
+}
+
+void TerminalSession::drawGraphics(int lines, int cols, bool picture) {
+  const CellLook black = pictureLook(mode_, 0, 0);
+  GraphicsArea area{0, 0};
+  BlockArt art;
+  if (!picture) {
+    area = blockArea(lines, cols);
+    art = renderBlocks(machine_.graphics, area.cols, area.rows, symbols_);
+  }
+  for (int y = 0; y < lines; ++y) {
+    for (int x = 0; x < cols; ++x) {
+      if (y < area.rows && x < area.cols) {
+        const BlockCell& cell = art.at(x, y);
+        put(y, x, cell.ch,
+            pictureLook(mode_, PicturePcColours[cell.fg & 3],
+                        PicturePcColours[cell.bg & 3]));
+      } else {
+        put(y, x, ' ', black);
+      }
+    }
+  }
+  curs_set(0);
 }
 
 void TerminalSession::put(int y, int x, char32_t ch, CellLook look) {
@@ -447,8 +598,7 @@ void TerminalSession::put(int y, int x, char32_t ch, CellLook look) {
 
 // The text screen at the top left, the rest of the terminal in the border
 // colour, the cursor where the screen has it (after a write into column 80
-// it waits there for the wrap). The graphics screen for maps, once the
-// machine holds one, is drawn here in its place while the program shows it.
+// it waits there for the wrap).
 void TerminalSession::drawText(int lines, int cols) {
   const Screen& screen = machine_.screen;
   for (int row = 1; row <= Screen::Rows; ++row) {

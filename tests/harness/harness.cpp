@@ -9,6 +9,7 @@
 
 #include "app/wiring.h"
 #include "frontends/headless/script.h"
+#include "frontends/image/png_image.h"
 #include "shell/program.h"
 
 namespace kora::test {
@@ -21,7 +22,8 @@ constexpr auto IdleTimeout = std::chrono::seconds(10);
 struct HarnessStopped {};
 
 std::filesystem::path makeTempDir() {
-  std::string base = (std::filesystem::temp_directory_path() / "kora-test-XXXXXX").string();
+  std::string base =
+      (std::filesystem::temp_directory_path() / "kora-test-XXXXXX").string();
   if (::mkdtemp(base.data()) == nullptr) {
     throw std::runtime_error("cannot make a temporary directory");
   }
@@ -78,6 +80,7 @@ Harness::Harness(Config config) : config_(std::move(config)), dir_(makeTempDir()
   // The program's own files (KORA.MAN) only where a test puts them.
   machine_.files.setProgramDirectories({dir_});
   printer_.directory = dir_.string();
+  printer_.setImageWriter(writeNewPngFile);
   machine_.console = feed_.get();
   machine_.clock = clock_.get();
   machine_.printer = &printer_;
@@ -179,10 +182,17 @@ char Harness::cellChar(int r, int c) const {
   return static_cast<char>(machine_.screen.cell(r, c).ch);
 }
 
+std::string Harness::graphicsRow(int r) const { return machine_.graphics.rowUtf8(r); }
+
 std::string Harness::screenText() const {
   std::ostringstream out;
+  const bool graphics = machine_.graphics.shown();
+  if (graphics) {
+    out << "(graphics screen)\n";
+  }
   for (int r = 1; r <= Screen::Rows; ++r) {
-    out << (r < 10 ? " " : "") << r << "|" << row(r) << "\n";
+    out << (r < 10 ? " " : "") << r << "|" << (graphics ? graphicsRow(r) : row(r))
+        << "\n";
   }
   return out.str();
 }

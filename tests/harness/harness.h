@@ -61,8 +61,10 @@ class Harness {
   // Types a line and RETURN.
   void line(std::string_view text);
 
-  // A row in UTF-8 with trailing blanks removed.
+  // A row of the text screen in UTF-8 with trailing blanks removed.
   std::string row(int r) const;
+  // A row of the graphics screen's text cells, the same way.
+  std::string graphicsRow(int r) const;
   // The CP437 character at a cell.
   char cellChar(int r, int c) const;
   std::string screenText() const;

@@ -1,0 +1,97 @@
+// While a map is shown, the prompt operations write to the graphics
+// screen's 40-column text cells and leave the text screen as it was.
+#include <gtest/gtest.h>
+
+#include "shell/screen_ops.h"
+#include "tests/harness/harness.h"
+
+namespace kora::test {
+namespace {
+
+Harness::Config bare() {
+  Harness::Config c;
+  c.wire = false;
+  return c;
+}
+
+void runAsOption(Harness& h, Dialogue body) {
+  h.session().mainMenuEntries[2] = std::move(body);
+  h.startAtMainMenu();
+  h.keys("2");
+}
+
+std::vector<std::string> textRows(const Harness& h) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= Screen::Rows; ++r) {
+    rows.push_back(h.row(r));
+  }
+  return rows;
+}
+
+TEST(GraphicsText, PromptsGoToTheMapScreenAndTheTextScreenWaits) {
+  Harness h(bare());
+  static std::string typed;
+  runAsOption(h, [](Session& s) {
+    s.state.sectionLabel = "5.2";
+    s.state.sectionTitle = "MAP";
+    drawScreenFrame(s);
+    printAt(s, 10, 1, "text screen body");
+    waitForAnyKey(s);
+    s.machine.graphics.clear();
+    s.machine.graphics.show();
+    printAt(s, 1, 2, "Town of Veld");
+    printAt(s, 24, 33, " kora ");
+    promptKey(s, " P/pan  +-/zoom  R/restore  CR/proceed ");
+    beepAndClearBottomLine(s);
+    typed = readLine(s, "Name");
+    s.machine.graphics.hide();
+    waitForAnyKey(s);
+  });
+  const auto before = textRows(h);
+  ASSERT_EQ(before[9], "text screen body");
+  h.keys(" ");
+  ASSERT_TRUE(h.machine().graphics.shown()) << h.screenText();
+  EXPECT_EQ(h.graphicsRow(1), " Town of Veld");
+  EXPECT_EQ(h.graphicsRow(24), std::string(32, ' ') + " kora");
+  EXPECT_EQ(h.graphicsRow(25), " P/pan  +-/zoom  R/restore  CR/proceed");
+  EXPECT_EQ(textRows(h), before);
+  h.keys("x");
+  h.keys("ab");
+  EXPECT_EQ(h.graphicsRow(25), "Name? ab");
+  h.keys("{RET}");
+  EXPECT_EQ(typed, "ab");
+  EXPECT_FALSE(h.machine().graphics.shown());
+  EXPECT_EQ(h.row(10), "text screen body");
+  EXPECT_EQ(h.row(1).substr(0, 3), "5.2");
+  EXPECT_EQ(h.row(25), "Press any key to proceed.");
+}
+
+TEST(GraphicsText, TheBottomLineClearsWith39BlanksAndNeverWraps) {
+  Harness h(bare());
+  runAsOption(h, [](Session& s) {
+    GraphicsScreen& g = s.machine.graphics;
+    g.clear();
+    g.show();
+    printAt(s, 25, 1, std::string(40, 'x'));
+    printAt(s, 24, 1, "row 24");
+    g.setPixel(100, 195, 2);
+    beepAndClearBottomLine(s);
+    print(s, "Press");
+    s.machine.console->readKey();
+    clearRows(s, 23, 25);
+    s.machine.console->readKey();
+  });
+  const GraphicsScreen& g = h.machine().graphics;
+  EXPECT_EQ(h.graphicsRow(25), "Press" + std::string(34, ' ') + "x");
+  EXPECT_EQ(h.graphicsRow(24), "row 24");
+  EXPECT_EQ(g.pixel(100, 195), 0);  // a cleared cell is blank in pixels too
+  EXPECT_EQ(g.cursorRow(), 25);
+  h.keys(" ");
+  EXPECT_EQ(h.graphicsRow(24), "");
+  EXPECT_EQ(h.graphicsRow(25), std::string(39, ' ') + "x");
+  EXPECT_EQ(g.cursorRow(), 23);
+  EXPECT_EQ(g.cursorCol(), 1);
+}
+
+}  // namespace
+}  // namespace kora::test
