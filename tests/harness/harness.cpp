@@ -198,8 +198,9 @@ std::string Harness::screenText() const {
 }
 
 bool Harness::screenContains(std::string_view utf8) const {
+  const bool graphics = machine_.graphics.shown();
   for (int r = 1; r <= Screen::Rows; ++r) {
-    if (row(r).find(utf8) != std::string::npos) {
+    if ((graphics ? graphicsRow(r) : row(r)).find(utf8) != std::string::npos) {
       return true;
     }
   }

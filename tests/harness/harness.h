@@ -68,6 +68,8 @@ class Harness {
   // The CP437 character at a cell.
   char cellChar(int r, int c) const;
   std::string screenText() const;
+  // Whether the screen shown (the text screen, or the graphics screen's
+  // text cells while a map is up) holds the text.
   bool screenContains(std::string_view utf8) const;
   int beeps() const { return machine_.beeps; }
   bool ended() const;

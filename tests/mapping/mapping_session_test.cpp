@@ -117,8 +117,13 @@ TEST(MappingSession, AMissingBaseMapFileIsReported) {
   MappingRun run({"COO", "REG"});
   Harness& h = run.h;
   run.enterSession();
-  // The centre-point file is the one missing.
-  EXPECT_EQ(h.row(14), "ERROR NUMBER  53 IN LINE 8103") << h.screenText();
+  // The centre-point file is the one missing: a file error, never the end
+  // of the run.
+  ASSERT_FALSE(h.ended()) << h.screenText();
+  EXPECT_EQ(h.row(25), "Specified file(s) not found on drive A:.  Press any key.")
+      << h.screenText();
+  h.keys(" ");
+  expectMainMenu(h);
 }
 
 TEST(MappingSession, WithTheGeobaseHandlerAMissingFileReturnsToTheMainMenu) {

@@ -154,12 +154,14 @@ TEST(ThematicDialogue, ValuesBeyondSixteenBitsAreSaidAndAskedAgain) {
   EXPECT_EQ(h.row(25), "Do you want to map any regional variables -- Y/N?");
 }
 
-TEST(ThematicDialogue, AMissingVariableFileIsReportedAtTheMappingsOwnLocation) {
+TEST(ThematicDialogue, AMissingVariableFileIsReported) {
   MappingRun run;  // no DEMOSET.VAR
   Harness& h = run.h;
   run.enterSession();
   h.keys("Yy");
-  EXPECT_EQ(h.row(14), "ERROR NUMBER  53 IN LINE 8301") << h.screenText();
+  ASSERT_FALSE(h.ended()) << h.screenText();
+  EXPECT_EQ(h.row(25), "Specified file(s) not found on drive A:.  Press any key.")
+      << h.screenText();
 }
 
 }  // namespace
