@@ -222,10 +222,6 @@ std::string readLine(Session& s, std::string_view prompt) {
   return line;
 }
 
-std::vector<double> readNumbers(Session& s, std::string_view prompt, int count) {
-  return parseNumbers(readLine(s, prompt), count);
-}
-
 bool askYesOnly(Session& s, std::string_view prompt) {
   return isYes(promptKey(s, prompt));
 }

@@ -67,8 +67,6 @@ void clearRows(Session& s, int first, int last);
 // most 255 characters, echoed, with BACKSPACE editing (ESC clears it),
 // ended by RETURN; the cursor then stands at the start of the next row.
 std::string readLine(Session& s, std::string_view prompt);
-// readLine for `count` numbers (items not typed and non-numbers give 0).
-std::vector<double> readNumbers(Session& s, std::string_view prompt, int count);
 
 // The yes/no question patterns. A question whose yes replaces or deletes
 // data is always askStrict, so a stray key never decides it.

@@ -1,5 +1,6 @@
 // The prompt operations every screen is built from.
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 
 #include <gtest/gtest.h>
 
@@ -139,24 +140,45 @@ TEST(ReadLine, TakesAtMost255Characters) {
   EXPECT_EQ(typed, std::string(255, '7'));
 }
 
-TEST(ReadLine, NumbersFollowTheFieldRules) {
+TEST(TypedReals, AnAnswerHoldingANonNumberOrAHugeRealIsRefused) {
   const struct {
     const char* typed;
-    std::vector<double> numbers;
+    std::optional<std::vector<float>> values;  // nothing: asked again
   } cases[] = {
-      {"12.5,abc", {12.5, 0}},  {"7", {7, 0}}, {"12abc,5", {12, 0}},
-      {" 3 , -4.5", {3, -4.5}}, {"", {0, 0}},
+      {"12.5,4", std::vector<float>{12.5f, 4}},
+      {"7", std::vector<float>{7, 0}},
+      {" 3 , -4.5", std::vector<float>{3, -4.5f}},
+      {"1 2", std::vector<float>{1, 2}},
+      {",5", std::vector<float>{0, 5}},
+      {"", std::vector<float>{0, 0}},
+      {"-3.4E38,1E-3", std::vector<float>{-3.4E38f, 1E-3f}},
+      {"12.5,abc", std::nullopt},
+      {"12abc,5", std::nullopt},
+      {"abc", std::nullopt},
+      {"1e39,1", std::nullopt},
+      {"1,2,3x", std::nullopt},  // items past those asked still count
   };
   for (const auto& c : cases) {
-    Harness h(bare());
-    static std::vector<double> got;
-    runAsOption(h, [](Session& s) {
-      got = readNumbers(s, "X,Y", 2);
-      waitForAnyKey(s);
-    });
-    h.line(c.typed);
-    EXPECT_EQ(got, c.numbers) << c.typed;
+    EXPECT_EQ(parseTypedReals(c.typed, 2), c.values) << c.typed;
   }
+}
+
+TEST(TypedReals, ARefusedAnswerIsAskedAgainOnItsRowWithTheTone) {
+  Harness h(bare());
+  static TypedReals got;
+  runAsOption(h, [](Session& s) {
+    locate(s, 10, 1);
+    got = askReals(s, "X,Y", 2);
+    waitForAnyKey(s);
+  });
+  const int beeps = h.beeps();
+  h.line("3,abc");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(h.row(10), "X,Y? ");
+  EXPECT_EQ(h.row(11), "");
+  h.line("");
+  EXPECT_TRUE(got.returnAlone);
+  EXPECT_EQ(got.values, (std::vector<float>{0, 0}));
 }
 
 TEST(DriveAndStem, AStemWithAFullStopIsAskedAgain) {
