@@ -115,7 +115,13 @@ void makeDistanceFile(Session& s, const ChosenNetwork& net, const LinkageNames& 
   }
   writeDataFile(s, ScratchLinkFileName, scratch, loc::ScratchLinkFile);
   writeDistanceFile(s, names.distance, file);
-  removeIfPresent(s, ScratchLinkFileName, loc::ScratchLinkFile);
+  try {
+    s.machine.files.remove(ScratchLinkFileName);
+  } catch (const NumberedError& e) {
+    if (e.number != err::FileNotFound) {
+      raiseError(e.number, loc::ScratchLinkFile);
+    }
+  }
 }
 
 // Shows the source whose row was written last, at the end of the bottom

@@ -181,6 +181,7 @@ TEST(LinkageCreation, ThreeNodesInALineGiveTheDocumentedFiles) {
                                          zoned({" 3 ", " 2 ", " 4 "}) + zoned({" 1 ", "km"}));
   EXPECT_EQ(h.fileBytes("DEMO.X1A"),
             " 3 \r\n 0 \r\n 3 \r\n 7 \r\n 3 \r\n 0 \r\n 4 \r\n 7 \r\n 4 \r\n 0 \r\n");
+  // The scratch file belongs to the current directory, not to the map.
   EXPECT_FALSE(h.fileExists("TEMP.$$$"));
 }
 
