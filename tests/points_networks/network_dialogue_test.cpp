@@ -240,6 +240,19 @@ TEST(LinkageCreation, NoLinksAndAScaleOfAThousand) {
   EXPECT_EQ(h.fileBytes("DEMO.X12"), " 2 \r\n 0 \r\n 5000 \r\n 5000 \r\n 0 \r\n");
 }
 
+TEST(LinkageCreation, ANetworkWithoutNodesTakesNoLinks) {
+  Harness h(bareHarness());
+  h.writeFile("DEMO.NW1", "0,0\r\n1,km\r\n");
+  openNetworkMenu(h);
+  h.keys("2y1n1");
+  const int beeps = h.beeps();
+  h.line("1");  // no link could name a node: asked again
+  EXPECT_GT(h.beeps(), beeps);
+  h.line("0");
+  EXPECT_EQ(h.fileBytes("DEMO.L11"), " 0 \r\n");
+  EXPECT_EQ(h.fileBytes("DEMO.X11"), " 0 \r\n");
+}
+
 TEST(LinkageCreation, NoNetworkFileContinuesAtTheOption) {
   Harness h;
   openNetworkMenu(h, true);
