@@ -121,9 +121,8 @@ void inProcess(const kora::DistanceFile& file) {
   const double alone = secondsOf([&] { kora::buildDistanceMatrix(file, nullptr, sink); });
   kora::ThreadWorkers workers;
   const double shared = secondsOf([&] { kora::buildDistanceMatrix(file, &workers, sink); });
-  std::printf("%6s %8s %12s %12s  in process: distances %.3f s, build on one thread %.3f s, "
-              "on %d threads %.3f s\n",
-              "", "", "", "", solve, alone, workers.count(), shared);
+  std::printf("  in process: distances %.3f s, build on one thread %.3f s, on %d threads %.3f s\n",
+              solve, alone, workers.count(), shared);
 }
 
 }  // namespace
@@ -175,15 +174,21 @@ int main(int argc, char** argv) {
                 static_cast<double>(run.maxRssKb) / 1024.0,
                 static_cast<double>(matrixBytes) / 1e6);
     std::fflush(stdout);
+  }
+  // The parts in this process come after every run: a child's peak memory
+  // counts what its parent held when it started.
+  for (const int n : sizes) {
+    const fs::path dir = work / std::to_string(n);
     const kora::DistanceFile file = kora::parseDistanceFile(bytesOf(dir / "NET.D11"), 1);
+    std::printf("%6d", n);
     inProcess(file);
     if (n == 1000) {
       const auto start = Clock::now();
       const kora::test::ReferenceMatrix ref = kora::test::referenceMatrix(file);
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       const bool same = ref.connected && ref.bytes == bytesOf(dir / "NET.X11");
-      std::printf("%6d %8s %12.3f %12s  node-by-node method, matrix only, in process (%s)\n", n,
-                  "", seconds, "", same ? "same bytes" : "BYTES DIFFER");
+      std::printf("%6d  node-by-node method, matrix only, in process: %.3f s (%s)\n", n, seconds,
+                  same ? "same bytes" : "BYTES DIFFER");
       if (!same) {
         return 1;
       }

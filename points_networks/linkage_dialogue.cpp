@@ -57,10 +57,12 @@ char chooseLinkageCharacter(Session& s, const ChosenNetwork& net) {
   return pickExtensionCharacter(s, ExtensionPrompt, std::string("L") + net.character).back();
 }
 
-int askLinkCount(Session& s, const std::string& shownName) {
+int askLinkCount(Session& s, const std::string& shownName, int highestNode) {
   beepAndClearBottomLine(s);
-  // RETURN alone is a linkage of no links.
-  return askCount(s, "How many Links will there be in " + shownName, {0, 32767, false})
+  // RETURN alone is a linkage of no links. A network without nodes can
+  // take no link, so no link could be typed that would be accepted.
+  const int most = highestNode >= 1 ? 32767 : 0;
+  return askCount(s, "How many Links will there be in " + shownName, {0, most, false})
       .value_or(0);
 }
 
@@ -115,7 +117,13 @@ void makeDistanceFile(Session& s, const ChosenNetwork& net, const LinkageNames& 
   }
   writeDataFile(s, ScratchLinkFileName, scratch, loc::ScratchLinkFile);
   writeDistanceFile(s, names.distance, file);
-  removeIfPresent(s, ScratchLinkFileName, loc::ScratchLinkFile);
+  try {
+    s.machine.files.remove(ScratchLinkFileName);
+  } catch (const NumberedError& e) {
+    if (e.number != err::FileNotFound) {
+      raiseError(e.number, loc::ScratchLinkFile);
+    }
+  }
 }
 
 // Shows the source whose row was written last, at the end of the bottom
@@ -201,7 +209,8 @@ void createLinkageFile(Session& s) {
   const char c2 = chooseLinkageCharacter(s, net);
   const LinkageNames names = linkageNames(s, net.character, c2);
   const int count =
-      askLinkCount(s, s.state.defaultStem + ".L" + net.character + std::string(1, c2));
+      askLinkCount(s, s.state.defaultStem + ".L" + net.character + std::string(1, c2),
+                   net.file.highestNode);
 
   drawScreenFrame(s);
   locate(s, 5, 1);

@@ -252,13 +252,14 @@ std::string distanceMatrixFileText(const DistanceMatrix& m) {
   return text;
 }
 
-DistanceMatrix parseDistanceMatrixFile(std::string_view bytes, int location) {
-  DataFileReader in{std::string(bytes), location};
+namespace {
+
+DistanceMatrix readMatrix(DataFileReader& in, std::size_t size, int location) {
   DistanceMatrix m;
   m.count = readCount(in, location);
   const std::size_t n = static_cast<std::size_t>(m.count);
   // Each value takes at least one character and a separator.
-  if (n * n > bytes.size() / 2 + 1) {
+  if (n * n > size / 2 + 1) {
     raiseError(err::InputPastEnd, location);
   }
   try {
@@ -272,8 +273,19 @@ DistanceMatrix parseDistanceMatrixFile(std::string_view bytes, int location) {
   return m;
 }
 
+}  // namespace
+
+DistanceMatrix parseDistanceMatrixFile(std::string_view bytes, int location) {
+  DataFileReader in{std::string(bytes), location};
+  return readMatrix(in, bytes.size(), location);
+}
+
+// The file's bytes go to the reader as they are: a matrix file is large.
 DistanceMatrix readDistanceMatrixFile(Session& s, const std::string& name, int location) {
-  return parseDistanceMatrixFile(readDataFile(s, name, location), location);
+  std::string bytes = readDataFile(s, name, location);
+  const std::size_t size = bytes.size();
+  DataFileReader in{std::move(bytes), location};
+  return readMatrix(in, size, location);
 }
 
 void writeDistanceMatrixFile(Session& s, const std::string& name, const DistanceMatrix& m,

@@ -1,9 +1,8 @@
 #pragma once
 
-// The distance matrix by the settle-the-nearest method exactly as the
-// program's documentation describes it, node table by node table: about
-// Nmax^3 steps. The tests compare the fast build with it byte for byte; the
-// benchmark times it.
+// The distance matrix by the plain settle-the-nearest method over full
+// node tables, one source at a time: about Nmax^3 steps. It defines the
+// files the fast build must write byte for byte; the benchmark times it.
 
 #include <string>
 #include <vector>

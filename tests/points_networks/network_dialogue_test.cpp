@@ -181,6 +181,7 @@ TEST(LinkageCreation, ThreeNodesInALineGiveTheDocumentedFiles) {
                                          zoned({" 3 ", " 2 ", " 4 "}) + zoned({" 1 ", "km"}));
   EXPECT_EQ(h.fileBytes("DEMO.X1A"),
             " 3 \r\n 0 \r\n 3 \r\n 7 \r\n 3 \r\n 0 \r\n 4 \r\n 7 \r\n 4 \r\n 0 \r\n");
+  // The scratch file belongs to the current directory, not to the map.
   EXPECT_FALSE(h.fileExists("TEMP.$$$"));
 }
 
@@ -237,6 +238,19 @@ TEST(LinkageCreation, NoLinksAndAScaleOfAThousand) {
                                          zoned({" 2 ", " 1 ", " 5000 "}) +
                                          zoned({" 1000 ", "m"}));
   EXPECT_EQ(h.fileBytes("DEMO.X12"), " 2 \r\n 0 \r\n 5000 \r\n 5000 \r\n 0 \r\n");
+}
+
+TEST(LinkageCreation, ANetworkWithoutNodesTakesNoLinks) {
+  Harness h(bareHarness());
+  h.writeFile("DEMO.NW1", "0,0\r\n1,km\r\n");
+  openNetworkMenu(h);
+  h.keys("2y1n1");
+  const int beeps = h.beeps();
+  h.line("1");  // no link could name a node: asked again
+  EXPECT_GT(h.beeps(), beeps);
+  h.line("0");
+  EXPECT_EQ(h.fileBytes("DEMO.L11"), " 0 \r\n");
+  EXPECT_EQ(h.fileBytes("DEMO.X11"), " 0 \r\n");
 }
 
 TEST(LinkageCreation, NoNetworkFileContinuesAtTheOption) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/numbered_error.h"
+#include "tests/points_networks/points_test_support.h"
 
 namespace kora::test {
 namespace {
@@ -162,6 +163,39 @@ TEST(NodesWeightsFile, OneLinePerNodeAndNoCountLine) {
   EXPECT_EQ(errorRaised([&] { parseNodesWeightsFile(text, 6, 1); }), 62);
   EXPECT_EQ(errorRaised([&] { parseNodesWeightsFile(text, -1, 1); }), 9);
   EXPECT_EQ(errorRaised([] { parseNodesWeightsFile("1 1E39\r\n", 1, 1); }), 6);
+}
+
+TEST(NetworkFiles, WrittenAndReadThroughTheDataFileNames) {
+  Harness h(bareHarness());
+  Session& s = h.session();
+  s.state.dataFilePrefix = "A:DEMO";
+  const NetworkFile net = NetworkFile::numbered({1, 2}, {3, 4}, MapScale{1, "km"});
+  writeNetworkFile(s, "A:DEMO.NW1", net);
+  EXPECT_EQ(readNetworkFile(s, "A:DEMO.NW1"), net);
+  EXPECT_EQ(readNetworkNodeCount(s, "A:DEMO.NW1"), 2);
+  const std::vector<LinkRecord> links{{1, 1, 2, 1}};
+  const LinkageNames names = linkageNames(s, '1', 'A');
+  EXPECT_EQ(names.linkage, "A:DEMO.L1A");
+  EXPECT_EQ(names.distance, "A:DEMO.D1A");
+  EXPECT_EQ(names.matrix, "A:DEMO.X1A");
+  writeLinkageFile(s, names.linkage, links);
+  EXPECT_EQ(readLinkageFile(s, names.linkage), links);
+  const DistanceFile distances{2, {{1, 2, 2.5f}, {2, 1, OneWayPenalty}}, {1, "km"}};
+  writeDistanceFile(s, names.distance, distances);
+  EXPECT_EQ(readDistanceFile(s, names.distance), distances);
+  const DistanceMatrix m{2, {0, 2.5f, OneWayPenalty, 0}};
+  writeDistanceMatrixFile(s, names.matrix, m);
+  EXPECT_EQ(readDistanceMatrixFile(s, names.matrix), m);
+  writeNodesWeightsFile(s, "A:DEMO.WN1", {5, 6});
+  EXPECT_EQ(readNodesWeightsFile(s, "A:DEMO.WN1", 2), (std::vector<float>{5, 6}));
+  // A missing file is error 53 at the reader's location.
+  try {
+    readDistanceMatrixFile(s, "A:DEMO.X99");
+    FAIL() << "no error";
+  } catch (const NumberedError& e) {
+    EXPECT_EQ(e.number, 53);
+    EXPECT_EQ(e.location, loc::ReadDistanceMatrixFile);
+  }
 }
 
 }  // namespace
