@@ -174,7 +174,7 @@ TEST(TypedReals, ARefusedAnswerIsAskedAgainOnItsRowWithTheTone) {
   const int beeps = h.beeps();
   h.line("3,abc");
   EXPECT_EQ(h.beeps(), beeps + 1);
-  EXPECT_EQ(h.row(10), "X,Y? ");
+  EXPECT_EQ(h.row(10), "X,Y?");
   EXPECT_EQ(h.row(11), "");
   h.line("");
   EXPECT_TRUE(got.returnAlone);
