@@ -26,11 +26,11 @@ std::int64_t roundPixel(double offset) {
 // Each of the four dots of a nibble, most significant first, as the 2-bit
 // colour 3 or 0.
 std::uint8_t widenNibble(unsigned nibble) {
-  std::uint8_t out = 0;
-  for (int bit = 3; bit >= 0; --bit) {
-    out = static_cast<std::uint8_t>((out << 2) | (((nibble >> bit) & 1U) != 0 ? 3U : 0U));
+  unsigned out = 0;
+  for (unsigned bit = 4; bit-- > 0;) {
+    out = (out << 2U) | (((nibble >> bit) & 1U) != 0 ? 3U : 0U);
   }
-  return out;
+  return static_cast<std::uint8_t>(out);
 }
 
 FillTile solidTile(int colour) {

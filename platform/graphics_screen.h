@@ -153,9 +153,11 @@ class GraphicsScreen : public TextCells {
 
   // --- Primitives (current coordinates, clipped) -------------------------
   void pset(double x, double y, int colour);
-  // A line from one end to the other, both ends drawn. The dot style gives
-  // one bit per pixel along the line from its first end, most significant
-  // bit first and repeating: a 1 draws the pixel, a 0 leaves it.
+  // A line from one end to the other, both ends drawn; its pixels do not
+  // depend on which end comes first, so an edge two regions share is the
+  // same line for both. The dot style gives one bit per pixel along the
+  // line from its first end, most significant bit first and repeating: a 1
+  // draws the pixel, a 0 leaves it.
   void line(double x1, double y1, double x2, double y2, int colour,
             std::uint16_t style = SolidLine);
   // The same between two screen pixels, whatever the window.

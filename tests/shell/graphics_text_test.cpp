@@ -2,6 +2,7 @@
 // screen's 40-column text cells and leave the text screen as it was.
 #include <gtest/gtest.h>
 
+#include "shell/errors.h"
 #include "shell/screen_ops.h"
 #include "tests/harness/harness.h"
 
@@ -91,6 +92,21 @@ TEST(GraphicsText, TheBottomLineClearsWith39BlanksAndNeverWraps) {
   EXPECT_EQ(h.graphicsRow(25), std::string(39, ' ') + "x");
   EXPECT_EQ(g.cursorRow(), 23);
   EXPECT_EQ(g.cursorCol(), 1);
+}
+
+// An error raised while a map is shown ends on the text screen, so the
+// technical-problem message is seen whole and not on 40 columns over a map.
+TEST(GraphicsText, AnErrorOnTheMapEndsOnTheTextScreen) {
+  Harness h(bare());
+  runAsOption(h, [](Session& s) {
+    s.machine.graphics.show();
+    printAt(s, 1, 2, "River town");
+    raiseError(61, 8200);
+  });
+  ASSERT_TRUE(h.ended());
+  EXPECT_FALSE(h.machine().graphics.shown());
+  EXPECT_EQ(h.row(7), "                   A TECHNICAL PROBLEM . . . .");
+  EXPECT_EQ(h.row(14), "ERROR NUMBER  61 IN LINE 8200");
 }
 
 }  // namespace

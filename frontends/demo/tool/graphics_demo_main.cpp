@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "frontends/common/real_clock.h"
 #include "frontends/demo/demo_picture.h"
-#include "frontends/headless/script.h"
 #include "frontends/headless/script_console.h"
 #include "frontends/terminal/terminal_console.h"
 
@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
   kora::RealClock clock;
   m.clock = &clock;
   if (argc == 3 && std::strcmp(argv[1], "--png") == 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(argv[2], ec);
     std::deque<kora::Key> keys(3, " ");
     kora::ScriptConsole console(m, keys, stdout, argv[2]);
     m.console = &console;
