@@ -71,6 +71,9 @@ void showGeobaseFileError(Session& s, const NumberedError& e) {
 }
 
 Dialogue reportGeobaseFileError(Session& s, const NumberedError& e) {
+  // The message is longer than the map screen's 40 columns: it is shown on
+  // the text screen, as every menu the run continues at is.
+  s.machine.graphics.hide();
   showGeobaseFileError(s, e);
   if (const ContinuePlace* place = findPlace(s, s.state.sectionLabel)) {
     return place->resume;

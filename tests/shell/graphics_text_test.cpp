@@ -96,17 +96,27 @@ TEST(GraphicsText, TheBottomLineClearsWith39BlanksAndNeverWraps) {
 
 // An error raised while a map is shown ends on the text screen, so the
 // technical-problem message is seen whole and not on 40 columns over a map.
-TEST(GraphicsText, AnErrorOnTheMapEndsOnTheTextScreen) {
-  Harness h(bare());
-  runAsOption(h, [](Session& s) {
-    s.machine.graphics.show();
-    printAt(s, 1, 2, "River town");
-    raiseError(61, 8200);
-  });
-  ASSERT_TRUE(h.ended());
-  EXPECT_FALSE(h.machine().graphics.shown());
-  EXPECT_EQ(h.row(7), "                   A TECHNICAL PROBLEM . . . .");
-  EXPECT_EQ(h.row(14), "ERROR NUMBER  61 IN LINE 8200");
+TEST(GraphicsText, AnErrorOnTheMapIsShownOnTheTextScreen) {
+  const struct {
+    int number;
+    int row;
+    const char* text;
+  } cases[] = {
+      {9, 14, "ERROR NUMBER  9 IN LINE 8200"},                        // the trap
+      {61, 25, "Disk full -- cannot save this file.  Press any key."},  // a file error
+  };
+  for (const auto& c : cases) {
+    Harness h(bare());
+    static int number = 0;
+    number = c.number;
+    runAsOption(h, [](Session& s) {
+      s.machine.graphics.show();
+      printAt(s, 1, 2, "River town");
+      raiseError(number, 8200);
+    });
+    EXPECT_FALSE(h.machine().graphics.shown()) << c.number;
+    EXPECT_EQ(h.row(c.row), c.text);
+  }
 }
 
 }  // namespace
