@@ -49,6 +49,16 @@ for f in "$data"/DEMOSET.WP?; do
   n=$(head -n 1 "$data/DEMOSET.PT1" | tr -dc '0-9')
   seed points_files_fuzz "${f##*/}" "$(printf '%o' $((2 * (n + 8) + 1)))" "$f"
 done
+# Network kinds: the first byte modulo 7 picks the reader.
+for f in "$data"/DEMOSET.NW?; do seed network_files_fuzz "${f##*/}" 000 "$f"; done
+for f in "$data"/DEMOSET.L??; do seed network_files_fuzz "${f##*/}" 001 "$f"; done
+for f in "$data"/DEMOSET.D??; do seed network_files_fuzz "${f##*/}" 002 "$f"; done
+for f in "$data"/DEMOSET.X??; do seed network_files_fuzz "${f##*/}" 003 "$f"; done
+for f in "$data"/DEMOSET.WN?; do
+  # A nodes weights file for the roads' 12 nodes: 7 (12 + 4) + 4.
+  seed network_files_fuzz "${f##*/}" 164 "$f"
+done
+seed network_files_fuzz manual 006 "$data/KORA.MAN"
 for f in "$root"/scripts/demoset/*.keys; do
   seed script_fuzz "${f##*/}" "" "$f"
 done

@@ -8,30 +8,17 @@
 
 namespace kora {
 
-namespace {
-
-inline constexpr int ManualLoadingPauseMs = 500;
-
-// Reads records 1 to 250 of the manual file. A file too short to hold them
-// all is error 62, as reading past the end of any file is; bytes beyond
-// record 250 are not used.
-void loadManualPages(Session& s) {
-  std::string bytes;
-  try {
-    bytes = s.machine.files.readProgramFile(ManualFileName);
-  } catch (const NumberedError& e) {
-    raiseError(e.number, loc::ReadManualFile);
-  }
+std::vector<std::string> parseManualFile(std::string_view bytes, int location) {
   constexpr std::size_t Needed =
       static_cast<std::size_t>(ManualRecordCount) * ManualRecordLength;
   if (bytes.size() < Needed) {
-    raiseError(err::InputPastEnd, loc::ManualFileShort);
+    raiseError(err::InputPastEnd, location);
   }
   std::vector<std::string> pages;
   pages.reserve(ManualRecordCount);
   for (int r = 0; r < ManualRecordCount; ++r) {
-    std::string record =
-        bytes.substr(static_cast<std::size_t>(r) * ManualRecordLength, ManualRecordLength);
+    std::string record(bytes.substr(static_cast<std::size_t>(r) * ManualRecordLength,
+                                    ManualRecordLength));
     // Line ends typed into the file by hand are shown as blanks: a CR
     // would move the rest of the page down on the screen.
     for (char& c : record) {
@@ -41,7 +28,21 @@ void loadManualPages(Session& s) {
     }
     pages.push_back(std::move(record));
   }
-  s.state.manualPages = std::move(pages);
+  return pages;
+}
+
+namespace {
+
+inline constexpr int ManualLoadingPauseMs = 500;
+
+void loadManualPages(Session& s) {
+  std::string bytes;
+  try {
+    bytes = s.machine.files.readProgramFile(ManualFileName);
+  } catch (const NumberedError& e) {
+    raiseError(e.number, loc::ReadManualFile);
+  }
+  s.state.manualPages = parseManualFile(bytes, loc::ManualFileShort);
 }
 
 std::string manualErrorMessage(const NumberedError& e) {
@@ -51,8 +52,8 @@ std::string manualErrorMessage(const NumberedError& e) {
   if (e.number == err::InputPastEnd) {
     return "The disk manual KORA.MAN is incomplete.";
   }
-  return "The disk manual KORA.MAN cannot be read: error number" +
-         numberText(e.number) + " in line" + numberText(e.location) + ".";
+  return "The disk manual KORA.MAN cannot be read: error number" + numberText(e.number) +
+         " in line" + numberText(e.location) + ".";
 }
 
 // Loads the manual on its first use, with the loading message on the bottom
@@ -128,7 +129,9 @@ void runDiskManual(Session& s) {
 }
 
 int helpPageFor(std::string_view label) {
-  auto startsWith = [&](std::string_view prefix) { return label.substr(0, prefix.size()) == prefix; };
+  auto startsWith = [&](std::string_view prefix) {
+    return label.substr(0, prefix.size()) == prefix;
+  };
   if (label == "1.0" || label == "1.1" || startsWith("1.2")) {
     return 4;  // the geobase menu, datafile preparation, coordinates and regions
   }

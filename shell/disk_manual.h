@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/session.h"
 
@@ -15,6 +16,11 @@ inline constexpr int ManualRecordsPerPage = 25;
 inline constexpr int ManualShownRows = 22;
 inline constexpr int ManualPageCount = 10;
 inline constexpr int ManualRecordCount = ManualRecordsPerPage * ManualPageCount;
+
+// Records 1 to 250 of the manual file's bytes. A file too short to hold
+// them all is error 62 at `location`, as reading past the end of any file
+// is; bytes beyond record 250 are not used.
+std::vector<std::string> parseManualFile(std::string_view bytes, int location);
 
 // Main-menu option 6: the page menu, each page and its print question;
 // RETURN at the page menu goes back to the main menu.
