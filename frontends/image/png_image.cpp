@@ -9,21 +9,26 @@ namespace kora {
 
 namespace {
 
-// One byte per pixel, the palette index, as the simplified writer takes a
-// colour-mapped image.
-std::vector<std::uint8_t> paletteIndices(const GraphicsScreen& screen) {
-  std::vector<std::uint8_t> out(
-      static_cast<std::size_t>(GraphicsScreen::Width * GraphicsScreen::Height));
-  std::size_t i = 0;
+// Calls visit(colour) for every pixel, row by row from the top left.
+template <typename Visit>
+void forEachPixel(const GraphicsScreen& screen, Visit visit) {
   for (int y = 0; y < GraphicsScreen::Height; ++y) {
     const int row = GraphicsScreen::rowOffset(y);
     for (int b = 0; b < GraphicsScreen::BytesPerRow; ++b) {
       const std::uint8_t byte = screen.videoByte(row + b);
       for (int shift = 6; shift >= 0; shift -= 2) {
-        out[i++] = static_cast<std::uint8_t>((byte >> shift) & 3);
+        visit(static_cast<std::uint8_t>((byte >> shift) & 3));
       }
     }
   }
+}
+
+// One byte per pixel, the palette index, as the simplified writer takes a
+// colour-mapped image.
+std::vector<std::uint8_t> paletteIndices(const GraphicsScreen& screen) {
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(GraphicsScreen::Width * GraphicsScreen::Height));
+  forEachPixel(screen, [&](std::uint8_t colour) { out.push_back(colour); });
   return out;
 }
 
@@ -131,22 +136,13 @@ std::optional<DecodedImage> decodePng(std::string_view bytes) {
 }
 
 std::vector<std::uint8_t> screenRgba(const GraphicsScreen& screen) {
-  std::vector<std::uint8_t> out(
+  std::vector<std::uint8_t> out;
+  out.reserve(
       static_cast<std::size_t>(4 * GraphicsScreen::Width * GraphicsScreen::Height));
-  std::size_t i = 0;
-  for (int y = 0; y < GraphicsScreen::Height; ++y) {
-    const int row = GraphicsScreen::rowOffset(y);
-    for (int b = 0; b < GraphicsScreen::BytesPerRow; ++b) {
-      const std::uint8_t byte = screen.videoByte(row + b);
-      for (int shift = 6; shift >= 0; shift -= 2) {
-        const Rgb& c = GraphicsPalette[static_cast<std::size_t>((byte >> shift) & 3)];
-        out[i++] = c.r;
-        out[i++] = c.g;
-        out[i++] = c.b;
-        out[i++] = 255;
-      }
-    }
-  }
+  forEachPixel(screen, [&](std::uint8_t colour) {
+    const Rgb& c = GraphicsPalette[colour];
+    out.insert(out.end(), {c.r, c.g, c.b, 255});
+  });
   return out;
 }
 

@@ -14,6 +14,18 @@ namespace {
 
 constexpr std::string_view KittyOk = "\x1b_Gi=31;OK";
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool ThreadSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool ThreadSanitizerBuild = true;
+#else
+constexpr bool ThreadSanitizerBuild = false;
+#endif
+#else
+constexpr bool ThreadSanitizerBuild = false;
+#endif
+
 // The device attributes' answer: ESC [ ? then numbers separated by ";",
 // then "c". Returns the numbers' text, or npos when there is none yet.
 std::string_view deviceAttributes(std::string_view replies) {
@@ -51,6 +63,12 @@ int nearestPaletteColour(gint packed) {
 // the image exactly: no contrast changes, no dithering.
 ChafaCanvas* newCanvas(ChafaPixelMode pixelMode, int cols, int rows, int cellWidth,
                        int cellHeight, const ChafaSymbolMap* symbols) {
+  // Matching symbols to cells gains from worker threads; the pixel modes'
+  // palette work on so small a picture does not. The thread sanitizer
+  // cannot see the locks inside the (uninstrumented) worker pool and
+  // reports races that are none, so its builds use one thread.
+  const bool threads = pixelMode == CHAFA_PIXEL_MODE_SYMBOLS && !ThreadSanitizerBuild;
+  chafa_set_n_threads(threads ? -1 : 1);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_pixel_mode(config, pixelMode);
   chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
@@ -65,6 +83,8 @@ ChafaCanvas* newCanvas(ChafaPixelMode pixelMode, int cols, int rows, int cellWid
   chafa_canvas_config_unref(config);
   return canvas;
 }
+
+constexpr int MaxBlockCols = 160;
 
 // Cell i of n spread over `length` terminal cells: [first, end).
 std::pair<int, int> span(int i, int n, int length) {
@@ -172,8 +192,10 @@ GraphicsProtocol protocolFromReplies(std::string_view replies) {
 }
 
 GraphicsArea blockArea(int lines, int cols) {
-  // 80 x 25 cells, as large as fits with that proportion.
-  const int byWidth = cols;
+  // 80 x 25 cells, as large as fits with that proportion, up to 160 x 50:
+  // there a cell's sextant dots are about one screen pixel each, so more
+  // cells show no more and only cost time.
+  const int byWidth = std::min(cols, MaxBlockCols);
   const int byHeight = lines * 80 / 25;
   const int width = std::max(1, std::min(byWidth, byHeight));
   return GraphicsArea{width, std::max(1, std::min(lines, width * 25 / 80))};

@@ -45,7 +45,8 @@ struct BlockArt {
 };
 
 // The area of cols x rows terminal cells the screen takes in a terminal of
-// that size: the 80 x 25 proportion of the text screen, as large as fits.
+// that size: the 80 x 25 proportion of the text screen, as large as fits,
+// up to 160 x 50.
 struct GraphicsArea {
   int cols = 0;
   int rows = 0;

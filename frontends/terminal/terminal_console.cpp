@@ -179,7 +179,10 @@ GraphicsProtocol askTerminalForGraphics() {
     }
     replies.append(buf, static_cast<std::size_t>(n));
   }
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  // An answer still on its way would arrive as keys; what has come of it
+  // so far is dropped with the rest of the input.
+  ::tcsetattr(STDIN_FILENO, graphicsRepliesComplete(replies) ? TCSANOW : TCSAFLUSH,
+              &saved);
   return protocolFromReplies(replies);
 }
 
@@ -204,6 +207,9 @@ void writeAll(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+// Removes every kitty picture from the terminal.
+constexpr std::string_view KittyDeleteAll = "\x1b_Ga=d\x1b\\";
 
 // The PC colours of the graphics palette: black, light cyan, light
 // magenta, white.
@@ -368,6 +374,12 @@ TerminalSession::TerminalSession(Machine& machine, bool mono) : machine_(machine
   appendCapability("cnorm");
   appendCapability("rmkx");
   appendCapability(hasCapability("rmcup") ? "rmcup" : "clear");
+  if (protocol_ == GraphicsProtocol::Kitty &&
+      g_restore.length + KittyDeleteAll.size() <= sizeof g_restore.bytes) {
+    std::memcpy(g_restore.bytes + g_restore.length, KittyDeleteAll.data(),
+                KittyDeleteAll.size());
+    g_restore.length += KittyDeleteAll.size();
+  }
 
   taken_ = true;
   g_restore.taken = 1;
@@ -401,6 +413,9 @@ void TerminalSession::giveBack() {
     return;
   }
   taken_ = false;
+  if (protocol_ == GraphicsProtocol::Kitty) {
+    writeAll(KittyDeleteAll);  // kitty keeps its pictures apart from the text
+  }
   endwin();
   g_restore.taken = 0;
 }
@@ -525,7 +540,7 @@ void TerminalSession::render() {
   // cleared terminal. A new sixel picture covers the old one; a kitty
   // picture is laid over it, so the old one goes first.
   if (shownPicture_ && protocol_ == GraphicsProtocol::Kitty) {
-    writeAll("\x1b_Ga=d\x1b\\");
+    writeAll(KittyDeleteAll);
   }
   if ((shownPicture_ && !pictureNow) || dirty_) {
     clearok(stdscr, TRUE);
@@ -554,9 +569,6 @@ void TerminalSession::render() {
   }
 }
 
-// The graphics screen: as a picture the terminal is blanked here and the
-// picture sent after it (render); as block art it takes the largest area
-// of the text screen's proportion, the rest black.
 bool TerminalSession::pictureFits(int lines) const {
   if (protocol_ == GraphicsProtocol::Blocks) {
     return false;
@@ -565,6 +577,9 @@ bool TerminalSession::pictureFits(int lines) const {
   return pictureRoom(width, height, lines);
 }
 
+// The graphics screen: as a picture the terminal is blanked here and the
+// picture sent after it (render); as block art it takes the largest area
+// of the text screen's proportion, the rest black.
 void TerminalSession::drawGraphics(int lines, int cols, bool picture) {
   const CellLook black = pictureLook(mode_, 0, 0);
   GraphicsArea area{0, 0};

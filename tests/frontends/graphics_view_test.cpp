@@ -44,7 +44,7 @@ TEST(GraphicsLayout, BlockArtKeepsTheTextScreensProportion) {
     int artCols, artRows;
   } cases[] = {
       {25, 80, 80, 25},  {50, 160, 160, 50}, {30, 200, 96, 30},
-      {100, 80, 80, 25}, {40, 120, 120, 37},
+      {100, 80, 80, 25}, {40, 120, 120, 37}, {100, 300, 160, 50},
   };
   for (const auto& c : cases) {
     const GraphicsArea area = blockArea(c.lines, c.cols);
