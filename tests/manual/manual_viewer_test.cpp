@@ -41,7 +41,9 @@ const char* const PageMenu[] = {
 };
 
 void expectPageMenu(const Harness& h) {
-  ASSERT_EQ(h.row(1), "6.0       KORA DISK MANUAL                                               KORA/5")
+  ASSERT_EQ(
+      h.row(1),
+      "6.0       KORA DISK MANUAL                                               KORA/5")
       << h.screenText();
   EXPECT_EQ(h.row(2), std::string(80, '-'));
   for (int i = 0; i < 10; ++i) {
@@ -59,7 +61,7 @@ void expectPageMenu(const Harness& h) {
 void expectNumberedPage(const Harness& h, int page) {
   const int first = ManualRecordsPerPage * (page - 1) + 1;
   ASSERT_EQ(h.row(1), "record " + std::to_string(first)) << "page " << page << "\n"
-                                                          << h.screenText();
+                                                         << h.screenText();
   for (int k = 1; k <= ManualShownRows; ++k) {
     EXPECT_EQ(h.row(k), "record " + std::to_string(first + k - 1)) << "page " << page;
   }
@@ -86,7 +88,8 @@ TEST_F(ManualFixture, TheFirstVisitLoadsTheManualAndTheSecondDoesNot) {
 
   h.keys("{RET}");
   ASSERT_TRUE(atMainMenu(h)) << h.screenText();
-  EXPECT_EQ(h.machine().screen.background(), 6);  // the main menu keeps the manual's colours
+  EXPECT_EQ(h.machine().screen.background(),
+            6);  // the main menu keeps the manual's colours
 
   // The file is no longer needed: the pages stay loaded for the run.
   std::filesystem::remove(h.dir() / "KORA.MAN");
@@ -160,7 +163,8 @@ TEST(ManualFile, AMissingOrShortFileIsReportedAndTriedAgainLater) {
     h.startAtMainMenu();
     h.keys("6");
     EXPECT_EQ(h.row(25), c.message) << h.screenText();
-    EXPECT_TRUE(h.row(1).starts_with("          VELDMARK (KORA)"));  // the menu stays behind
+    EXPECT_TRUE(
+        h.row(1).starts_with("          VELDMARK (KORA)"));  // the menu stays behind
     h.keys("x");
     ASSERT_TRUE(atMainMenu(h)) << h.screenText();
 
@@ -201,9 +205,9 @@ TEST(MenuHelp, EachMenuHasThePageOnItsSubsystem) {
     const char* label;
     int page;
   } cases[] = {
-      {"", 1},    {"6.0", 1}, {"1.0", 4},  {"1.1", 4},  {"1.2", 4},  {"1.25", 4},
-      {"1.3", 5}, {"1.33", 5}, {"1.4", 5}, {"1.42", 5}, {"1.5", 6},  {"1.52", 6},
-      {"2.0", 3}, {"2.2", 3},  {"3.0", 3}, {"4.0", 3},  {"4.3", 3},  {"5.4", 3},
+      {"", 1},    {"6.0", 1},  {"1.0", 4}, {"1.1", 4},  {"1.2", 4}, {"1.25", 4},
+      {"1.3", 5}, {"1.33", 5}, {"1.4", 5}, {"1.42", 5}, {"1.5", 6}, {"1.52", 6},
+      {"2.0", 3}, {"2.2", 3},  {"3.0", 3}, {"4.0", 3},  {"4.3", 3}, {"5.4", 3},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(helpPageFor(c.label), c.page) << c.label;
@@ -213,8 +217,11 @@ TEST(MenuHelp, EachMenuHasThePageOnItsSubsystem) {
 // Every cell (character and colours), the cursor and the border.
 struct ScreenState {
   explicit ScreenState(const Screen& s)
-      : cursorRow(s.cursorRow()), cursorCol(s.cursorCol()), fg(s.foreground()),
-        bg(s.background()), border(s.border()) {
+      : cursorRow(s.cursorRow()),
+        cursorCol(s.cursorCol()),
+        fg(s.foreground()),
+        bg(s.background()),
+        border(s.border()) {
     for (int r = 1; r <= Screen::Rows; ++r) {
       for (int c = 1; c <= Screen::Cols; ++c) {
         cells.push_back(s.cell(r, c));
@@ -231,19 +238,32 @@ struct ScreenState {
 TEST(MenuHelp, F1AtAMenuShowsItsPageAndAnyKeyBringsTheMenuBack) {
   const struct {
     const char* name;
-    const char* keys;   // from the main menu to the menu
+    const char* keys;  // from the main menu to the menu
     int page;
     const char* title;  // of the menu, row 1
     const char* next;   // a key the menu then takes, and the title it leads to
     const char* nextTitle;
   } cases[] = {
-      {"main menu", "", 1, "          VELDMARK (KORA)", "6", "6.0       KORA DISK MANUAL"},
-      {"geobase", "1", 4, "1.0       GEOBASE FORMATION", "{RET}", "          VELDMARK (KORA)"},
-      {"coordinates", "12ADEMOSET\n", 4, "1.2       MAP COORDINATES", "{RET}", "1.0       GEOBASE"},
-      {"variables", "13ADEMOSET\n", 5, "1.3       VARIABLE FILES", "{RET}", "1.0       GEOBASE"},
-      {"points", "14ADEMOSET\n", 5, "1.4       POINTS FILES", "{RET}", "1.0       GEOBASE"},
-      {"analysis", "3", 3, "3.0       LINEAR REGRESSION", "{RET}", "          VELDMARK (KORA)"},
-      {"page menu", "6", 1, "6.0       KORA DISK MANUAL", "2", "                          KORA FILE"},
+      {"main menu", "", 1, "          VELDMARK (KORA)", "6",
+       "6.0       KORA DISK MANUAL"},
+      {"geobase", "1", 4, "1.0       GEOBASE FORMATION", "{RET}",
+       "          VELDMARK (KORA)"},
+      {"coordinates", "12ADEMOSET\n", 4, "1.2       MAP COORDINATES", "{RET}",
+       "1.0       GEOBASE"},
+      {"variables", "13ADEMOSET\n", 5, "1.3       VARIABLE FILES", "{RET}",
+       "1.0       GEOBASE"},
+      {"points", "14ADEMOSET\n", 5, "1.4       POINTS FILES", "{RET}",
+       "1.0       GEOBASE"},
+      {"networks", "15ADEMOSET\n", 6, "1.5       NETWORK FILES", "{RET}",
+       "1.0       GEOBASE"},
+      {"search", "2", 3, "2.0       SPATIAL SEARCH", "{RET}",
+       "          VELDMARK (KORA)"},
+      {"analysis", "3", 3, "3.0       LINEAR REGRESSION", "{RET}",
+       "          VELDMARK (KORA)"},
+      {"location", "4", 3, "4.0       OPTIMUM LOCATION", "{RET}",
+       "          VELDMARK (KORA)"},
+      {"page menu", "6", 1, "6.0       KORA DISK MANUAL", "2",
+       "                          KORA FILE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,9 +276,11 @@ TEST(MenuHelp, F1AtAMenuShowsItsPageAndAnyKeyBringsTheMenuBack) {
     const std::string manual = sourceBytes("data/KORA.MAN");
     const auto record = static_cast<std::size_t>(ManualRecordsPerPage * (c.page - 1));
     h.keys("{F1}");
-    EXPECT_EQ(h.machine().screen.rowText(1), manual.substr(record * ManualRecordLength, ManualRecordLength) + " ");
-    EXPECT_EQ(h.machine().screen.rowText(22),
-              manual.substr((record + 21) * ManualRecordLength, ManualRecordLength) + " ");
+    EXPECT_EQ(h.machine().screen.rowText(1),
+              manual.substr(record * ManualRecordLength, ManualRecordLength) + " ");
+    EXPECT_EQ(
+        h.machine().screen.rowText(22),
+        manual.substr((record + 21) * ManualRecordLength, ManualRecordLength) + " ");
     EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
     EXPECT_EQ(h.machine().screen.background(), 6);
     h.keys("x");
@@ -275,7 +297,9 @@ TEST(MenuHelp, WithoutTheManualF1SaysSoAndTheMenuComesBack) {
   const ScreenState before(h.machine().screen);
   h.keys("{F1}");
   EXPECT_EQ(h.row(25), "The disk manual KORA.MAN was not found.  Press any key.");
-  EXPECT_EQ(h.row(1), "1.0       GEOBASE FORMATION                                              KORA/5");
+  EXPECT_EQ(
+      h.row(1),
+      "1.0       GEOBASE FORMATION                                              KORA/5");
   h.keys("x");
   EXPECT_TRUE(ScreenState(h.machine().screen) == before) << h.screenText();
 }
@@ -305,7 +329,8 @@ TEST(GeobaseMenu, F2ChangesTheMap) {
   EXPECT_EQ(h.session().state.dataFilePrefix, "B:other/TOWN");
 
   h.keys("21");
-  EXPECT_TRUE(h.row(1).starts_with("1.21      LIST OF MAP COORDINATES IN B:other/TOWN.COO "))
+  EXPECT_TRUE(
+      h.row(1).starts_with("1.21      LIST OF MAP COORDINATES IN B:other/TOWN.COO "))
       << h.screenText();
   EXPECT_EQ(h.row(7), "         1         0.00        0.00") << h.screenText();
   EXPECT_EQ(h.row(9), "         3         0.00        3.00");
