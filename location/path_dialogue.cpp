@@ -23,7 +23,7 @@ void openPathScreen(Session& s) {
 
 struct PathData {
   DistanceMatrix matrix;   // SP
-  DirectDistances direct;  // DD
+  DirectDistanceTable direct;  // DD
   float scale = 1;
   std::string units;
   int nodes() const { return matrix.count; }
@@ -48,7 +48,7 @@ PathData choosePathData(Session& s) {
   PathData data;
   data.matrix = readDistanceMatrixFile(s, chosen.matrixName, loc::ReadPathMatrix);
   const DistanceFile links = readDistanceFile(s, distanceName, loc::ReadPathDistances);
-  data.direct = directDistances(links, data.nodes());
+  data.direct = directDistanceTable(links, data.nodes());
   data.scale = links.scale.factor;
   data.units = links.scale.unit;
   return data;

@@ -6,8 +6,8 @@
 
 namespace kora {
 
-DirectDistances directDistances(const DistanceFile& links, int nodes) {
-  DirectDistances d;
+DirectDistanceTable directDistanceTable(const DistanceFile& links, int nodes) {
+  DirectDistanceTable d;
   d.nodes = nodes;
   const auto n = static_cast<std::size_t>(nodes);
   d.dd.assign(n * n, OneWayPenalty);
@@ -23,7 +23,7 @@ DirectDistances directDistances(const DistanceFile& links, int nodes) {
   return d;
 }
 
-Routes routesFrom(const DirectDistances& direct, int source) {
+Routes routesFrom(const DirectDistanceTable& direct, int source) {
   const int n = direct.nodes;
   const auto size = static_cast<std::size_t>(n);
   auto at = [](int i) { return static_cast<std::size_t>(i - 1); };

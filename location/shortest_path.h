@@ -10,7 +10,7 @@ namespace kora {
 // The direct distances DD of a distance file for nodes 1..nodes: the last
 // record of a pair counts, every other pair i != j is OneWayPenalty (no
 // link), DD(i, i) = 0. Records naming a node outside 1..nodes are left out.
-struct DirectDistances {
+struct DirectDistanceTable {
   int nodes = 0;
   std::vector<float> dd;  // DD(a, b) at (a - 1) * nodes + (b - 1)
   float at(int a, int b) const {
@@ -18,7 +18,7 @@ struct DirectDistances {
               static_cast<std::size_t>(b - 1)];
   }
 };
-DirectDistances directDistances(const DistanceFile& links, int nodes);
+DirectDistanceTable directDistanceTable(const DistanceFile& links, int nodes);
 
 // The route search from `source` (Dijkstra's method with route texts): the
 // tentative distance T(i) of every node when the search ends, and the route
@@ -28,6 +28,6 @@ struct Routes {
   std::vector<float> distance;
   std::vector<std::string> path;
 };
-Routes routesFrom(const DirectDistances& direct, int source);
+Routes routesFrom(const DirectDistanceTable& direct, int source);
 
 }  // namespace kora

@@ -71,7 +71,7 @@ TEST(RouteSearch, RouteTextsAndDistances) {
        {}},
   };
   for (const auto& c : cases) {
-    const Routes r = routesFrom(directDistances(c.file, c.file.highestNode), c.source);
+    const Routes r = routesFrom(directDistanceTable(c.file, c.file.highestNode), c.source);
     if (c.distance.empty()) {
       EXPECT_EQ(r.path[11], " 10 > 11 > 12") << c.name;
       EXPECT_EQ(r.distance[0], 1000000) << c.name;
