@@ -29,6 +29,9 @@ std::optional<Key> namedKey(std::string_view name) {
         return std::nullopt;
       }
       number = number * 10 + (c - '0');
+      if (number > 10) {
+        return std::nullopt;  // no such function key, however many digits follow
+      }
     }
     if (number >= 1 && number <= 10) {
       return keys::scan(58 + number);

@@ -24,6 +24,7 @@ TEST(Script, KeysAndNamedKeys) {
   EXPECT_EQ(*keys, expected);
   std::string error;
   EXPECT_FALSE(parseScript("{F11}", &error));
+  EXPECT_FALSE(parseScript("{F8888888889}", &error));  // found by fuzzing: no overflow
   EXPECT_FALSE(parseScript("{RET", &error));
   EXPECT_FALSE(error.empty());
 }
