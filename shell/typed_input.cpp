@@ -26,8 +26,9 @@ void askUntilAccepted(Session& s, std::string_view prompt, Accept accept) {
   for (;;) {
     int before = screen.cursorRow();
     int beforeCol = screen.cursorCol();
-    if (beforeCol > Screen::Cols) {
-      // After a write into column 80 the prompt starts on the next row.
+    const int columns = screen.columns();
+    if (beforeCol > columns) {
+      // After a write into the last column the prompt starts on the next row.
       before = before < 24 ? before + 1 : before;
       beforeCol = 1;
     }
@@ -48,7 +49,7 @@ void askUntilAccepted(Session& s, std::string_view prompt, Accept accept) {
     // The prompt's row is blanked from the prompt on only, so answers typed
     // earlier on the same row (a centre before its radius) stay.
     printAt(s, first, beforeCol,
-            std::string(static_cast<std::size_t>(81 - beforeCol), ' '));
+            std::string(static_cast<std::size_t>(columns + 1 - beforeCol), ' '));
     if (after > first) {
       clearRows(s, first + 1, after);
     }
