@@ -4,6 +4,7 @@
 
 #include "shell/errors.h"
 #include "shell/screen_ops.h"
+#include "shell/typed_input.h"
 #include "tests/harness/harness.h"
 
 namespace kora::test {
@@ -96,13 +97,32 @@ TEST(GraphicsText, TheBottomLineClearsWith39BlanksAndNeverWraps) {
 
 // An error raised while a map is shown ends on the text screen, so the
 // technical-problem message is seen whole and not on 40 columns over a map.
+TEST(GraphicsText, ARefusedAnswerOnTheMapScreenIsAskedAgainWithoutWrapping) {
+  Harness h(bare());
+  static float got = 0;
+  runAsOption(h, [](Session& s) {
+    s.machine.graphics.show();
+    printAt(s, 10, 1, "Bound 1 .5");
+    locate(s, 10, 12);
+    got = askReal(s, "New");
+    waitForAnyKey(s);
+  });
+  const int beeps = h.beeps();
+  h.line("abc");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  EXPECT_EQ(h.graphicsRow(10), "Bound 1 .5 New?");
+  EXPECT_EQ(h.graphicsRow(11), "");
+  h.line("2.5");
+  EXPECT_EQ(got, 2.5f);
+}
+
 TEST(GraphicsText, AnErrorOnTheMapIsShownOnTheTextScreen) {
   const struct {
     int number;
     int row;
     const char* text;
   } cases[] = {
-      {9, 14, "ERROR NUMBER  9 IN LINE 8200"},                        // the trap
+      {9, 14, "ERROR NUMBER  9 IN LINE 8200"},                          // the trap
       {61, 25, "Disk full -- cannot save this file.  Press any key."},  // a file error
   };
   for (const auto& c : cases) {
