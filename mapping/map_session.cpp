@@ -66,7 +66,7 @@ bool chooseOverlays(Session& s, MapSession& m) {
   return true;
 }
 
-// The specification, the map and its legends, again as long as the user
+// The base map specification screen, the map and its legends, again as long as the user
 // asks to see the map again.
 void showMapUntilDone(Session& s, MapSession& m) {
   for (;;) {

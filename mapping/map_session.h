@@ -10,7 +10,7 @@
 namespace kora {
 
 // What one mapping session holds: the base map, the overlays chosen, the
-// answers of the specification screen and the window as last panned and
+// answers of the base map specification screen and the window as last panned and
 // zoomed.
 struct MapSession {
   BaseMap base;
