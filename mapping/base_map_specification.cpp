@@ -20,8 +20,8 @@ std::string mapTitle(const std::string& typed) {
 bool askInTextArea(Session& s, int row, std::string_view question) {
   locate(s, row, 1);
   print(s, question);
-  s.state.lastKey = s.machine.console->readKey();
-  return s.state.lastKey == "Y" || s.state.lastKey == "y";
+  const Key key = readKey(s);
+  return key == "Y" || key == "y";
 }
 
 void specifyBaseMap(Session& s, MapSession& m) {

@@ -14,13 +14,13 @@ inline constexpr std::size_t MaxLineInput = 255;
 bool isYes(const Key& k) { return k == "Y" || k == "y"; }
 bool isNo(const Key& k) { return k == "N" || k == "n"; }
 
+}  // namespace
+
 Key readKey(Session& s) {
   Key key = s.machine.console->readKey();
   s.state.lastKey = key;
   return key;
 }
-
-}  // namespace
 
 std::string cp437(std::string_view utf8) { return utf8ToCp437(utf8); }
 

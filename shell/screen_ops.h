@@ -46,6 +46,9 @@ void printOptionLines(Session& s, std::initializer_list<std::string_view> lines)
 
 void beepAndClearBottomLine(Session& s);
 void drawScreenFrame(Session& s);
+// Reads one key where the cursor is, not echoed, without a tone; it is
+// kept in lastKey. For questions asked in the body of a screen.
+Key readKey(Session& s);
 // Shows `bottomPrompt` on the bottom line and reads one key, not echoed.
 const Key& promptKey(Session& s);
 const Key& promptKey(Session& s, std::string_view prompt);

@@ -83,7 +83,7 @@ void showCredits(Session& s) {
     printLine(s, cp437(line));
   }
   printAt(s, 25, 28, "Press any key to proceed.");
-  s.state.lastKey = s.machine.console->readKey();
+  readKey(s);
 }
 
 void showNotice(Session& s) {
@@ -117,8 +117,7 @@ void showNotice(Session& s) {
     printLine(s, cp437(line));
   }
   locate(s, 25, 1);
-  Key key = s.machine.console->readKey();
-  s.state.lastKey = key;
+  const Key key = readKey(s);
   if (key == "Y" || key == "y") {
     // The plain colours come back even on a monochrome display.
     s.screen().setColours(7, 0);
