@@ -43,12 +43,11 @@ NetworkProblem chooseNetworkData(Session& s) {
   const std::string weightsName = dataFileName(s, "WN" + chosen.network);
   bool useWeights = false;
   while (askYesOnly(s, "Do you want to use a nodes weights file -- Y/N?")) {
-    if (dataFileExists(s, weightsName)) {
+    // A missing file is a slip, not a reason to end the run: asked again.
+    if (fileThereOrSaid(s, weightsName)) {
       useWeights = true;
       break;
     }
-    // A slip, not a reason to end the run: say so and ask again.
-    promptKey(s, "There is no file " + weightsName + ".  Press any key.");
   }
   beepAndClearBottomLine(s);
   print(s, "Loading data file. . . .");

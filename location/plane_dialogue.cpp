@@ -50,10 +50,8 @@ PlanePoints choosePlanePoints(Session& s) {
   printLine(s, "Menu Option 1.4), you can use it to weight the points.");
   const std::string weightsName = dataFileName(s, "WP" + character);
   while (askYesOnly(s, "Do you want to use a points weights file -- Y/N?")) {
-    if (!dataFileExists(s, weightsName)) {
-      // A slip, not a reason to end the run: say so and ask again.
-      promptKey(s, "There is no file " + weightsName + ".  Press any key.");
-      continue;
+    if (!fileThereOrSaid(s, weightsName)) {
+      continue;  // a slip, not a reason to end the run: asked again
     }
     const std::vector<float> w = readPointsWeightsFile(
         s, weightsName, chosen.points.count(), loc::ReadPlaneWeights);

@@ -111,6 +111,14 @@ std::string pickExtensionCharacter(Session& s, std::string_view prompt,
   }
 }
 
+bool fileThereOrSaid(Session& s, const std::string& name) {
+  if (dataFileExists(s, name)) {
+    return true;
+  }
+  promptKey(s, "There is no file " + name + ".  Press any key.");
+  return false;
+}
+
 std::string chooseExistingFile(Session& s, std::string_view prompt,
                                std::string_view fixed, int location) {
   FileStore::Listing listing;
@@ -125,10 +133,9 @@ std::string chooseExistingFile(Session& s, std::string_view prompt,
   }
   for (;;) {
     std::string name = pickExtensionCharacter(s, prompt, fixed);
-    if (dataFileExists(s, name)) {
+    if (fileThereOrSaid(s, name)) {
       return name;
     }
-    promptKey(s, "There is no file " + name + ".  Press any key.");
   }
 }
 

@@ -33,6 +33,10 @@ bool isFileNameKey(const Key& key);
 std::string pickExtensionCharacter(Session& s, std::string_view prompt,
                                    std::string_view fixed);
 
+// Whether the data file `name` is there; when it is not, says so on the
+// bottom line ("There is no file A:DEMOSET.WP7.  Press any key.").
+bool fileThereOrSaid(Session& s, const std::string& name);
+
 // pickExtensionCharacter for a file that must exist. A character that
 // names no file is said on the bottom line and asked again; when the kind
 // has no file at all, error 53 is raised at `location` straight away (the
