@@ -11,8 +11,8 @@
 
 #include "mapping/map_display.h"
 #include "platform/machine.h"
-#include "points_networks/network_files.h"
-#include "points_networks/points_file.h"
+#include "networks/network_files.h"
+#include "points/points_file.h"
 #include "variables/variable_file.h"
 
 namespace {

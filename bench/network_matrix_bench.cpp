@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "frontends/common/thread_workers.h"
-#include "points_networks/distance_matrix_build.h"
-#include "points_networks/network_files.h"
-#include "tests/points_networks/distance_matrix_reference.h"
+#include "networks/distance_matrix_build.h"
+#include "networks/network_files.h"
+#include "tests/networks/distance_matrix_reference.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include "geobase/interaction_file.h"
 #include "geobase/map_coordinates.h"
 #include "geobase/region_file.h"
-#include "points_networks/points_map_scale.h"
+#include "points/points_map_scale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kora;

@@ -1,7 +1,7 @@
 // The network kinds: network, linkage, distance, distance-matrix and nodes
 // weights files; and the disk manual. The first byte picks the kind.
 #include "fuzz/fuzz_support.h"
-#include "points_networks/network_files.h"
+#include "networks/network_files.h"
 #include "shell/disk_manual.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

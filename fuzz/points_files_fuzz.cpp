@@ -2,8 +2,8 @@
 // entries as its points file has points: the count is any the first byte
 // gives).
 #include "fuzz/fuzz_support.h"
-#include "points_networks/points_file.h"
-#include "points_networks/points_weights_file.h"
+#include "points/points_file.h"
+#include "points/points_weights_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kora;

@@ -1,7 +1,7 @@
 #include "geobase/spatial_characteristics.h"
 
 #include "geobase/locations.h"
-#include "points_networks/points_file.h"
+#include "points/points_file.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"

@@ -12,7 +12,7 @@
 #include "interchange/map_topology.h"
 #include "platform/file_store.h"
 #include "platform/numbered_error.h"
-#include "points_networks/points_file.h"
+#include "points/points_file.h"
 #include "shell/data_file.h"
 #include "variables/variable_file.h"
 

@@ -516,3 +516,60 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
 }
 
 }  // namespace kora
+
+namespace kora {
+
+// For now a region keeps the outer ring of its largest part; its holes and
+// other parts are reported as dropped.
+BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& options) {
+  std::vector<SourceRing> rings;
+  std::vector<RegionReport> reports;
+  for (const SourceRegion& region : regions) {
+    RegionReport report;
+    const SourcePart* largest = nullptr;
+    double largestArea = -1;
+    for (const SourcePart& part : region.parts) {
+      const double area = std::abs(twiceSignedArea(part.outer.x, part.outer.y)) / 2;
+      report.sourceArea += area;
+      for (const SourceRing& hole : part.holes) {
+        report.sourceArea -= std::abs(twiceSignedArea(hole.x, hole.y)) / 2;
+      }
+      if (area > largestArea) {
+        largestArea = area;
+        largest = &part;
+      }
+    }
+    if (largest == nullptr) {
+      throw MapBuildError("A region has no polygon.");
+    }
+    report.partsKept = 1;
+    report.partsDropped = static_cast<int>(region.parts.size()) - 1;
+    for (const SourcePart& part : region.parts) {
+      report.holesDropped += static_cast<int>(part.holes.size());
+    }
+    rings.push_back(largest->outer);
+    reports.push_back(report);
+  }
+  BuiltMap map = buildMap(rings, options.targetPoints);
+  for (std::size_t r = 0; r < map.regions.size() && r < reports.size(); ++r) {
+    std::vector<double> x, y;
+    for (int p : map.regions[r]) {
+      x.push_back(map.x[static_cast<std::size_t>(p - 1)]);
+      y.push_back(map.y[static_cast<std::size_t>(p - 1)]);
+    }
+    reports[r].keptArea = std::abs(twiceSignedArea(x, y)) / 2;
+  }
+  map.regionReports = std::move(reports);
+  return map;
+}
+
+std::vector<SourcePart> polygonsOfRegion(const BuiltMap& map, int region) {
+  SourcePart part;
+  for (int p : map.regions.at(static_cast<std::size_t>(region - 1))) {
+    part.outer.x.push_back(map.x[static_cast<std::size_t>(p - 1)]);
+    part.outer.y.push_back(map.y[static_cast<std::size_t>(p - 1)]);
+  }
+  return {part};
+}
+
+}  // namespace kora

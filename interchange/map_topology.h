@@ -13,6 +13,36 @@ struct SourceRing {
   std::vector<double> y;
 };
 
+// One region of a layer as its file gives it: one or more parts, each an
+// outer ring with the rings of its holes (plane coordinates, as above).
+struct SourcePart {
+  SourceRing outer;
+  std::vector<SourceRing> holes;
+};
+struct SourceRegion {
+  std::vector<SourcePart> parts;
+};
+
+// Which parts of a region of several parts the map keeps: the one of the
+// largest area, or all of them joined into one ring by zero-width cuts.
+enum class PartsRule { Largest, All };
+
+struct BuildOptions {
+  int targetPoints = 999;
+  PartsRule parts = PartsRule::Largest;
+};
+
+// What became of one region on the way into the map (areas in square grid
+// units, as the layer gives them and as the map keeps them).
+struct RegionReport {
+  double sourceArea = 0;
+  double keptArea = 0;
+  int partsKept = 0;
+  int partsDropped = 0;
+  int holesKept = 0;
+  int holesDropped = 0;
+};
+
 // A layer that cannot become a map; what() says why in words for the user.
 struct MapBuildError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -36,6 +66,9 @@ struct BuiltMap {
   double largestAreaChange = 0;
   int largestAreaChangeRegion = 0;
 
+  std::vector<RegionReport> regionReports;  // one per region, in order
+  int holesKept = 0;
+
   int pointCount() const { return static_cast<int>(x.size()); }
 };
 
@@ -52,6 +85,16 @@ struct BuiltMap {
 // fewer than three distinct corners or the map cannot be brought down to
 // `targetPoints`.
 BuiltMap buildMap(const std::vector<SourceRing>& rings, int targetPoints);
+
+// Builds the map of `regions` (region r is regions[r - 1]): a hole is kept
+// by a zero-width cut from the outer ring to the hole's ring, and with
+// PartsRule::All the parts are joined the same way. `report` (in the
+// returned map's regionReports) says per region what was kept.
+BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& options);
+
+// The polygon that region `region` (1-based) of the map stands for, with its
+// zero-width cuts taken out: its parts, each an outer ring with its holes.
+std::vector<SourcePart> polygonsOfRegion(const BuiltMap& map, int region);
 
 // Twice the signed area of the closed polygon (positive counter-clockwise).
 double twiceSignedArea(const std::vector<double>& x, const std::vector<double>& y);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "points_networks/network_files.h"
+#include "networks/network_files.h"
 
 namespace kora {
 

@@ -4,9 +4,9 @@
 
 #include "location/location_screens.h"
 #include "location/locations.h"
-#include "points_networks/points_file.h"
-#include "points_networks/points_operations.h"
-#include "points_networks/points_weights_file.h"
+#include "points/points_file.h"
+#include "points/points_operations.h"
+#include "points/points_weights_file.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"

@@ -1,7 +1,7 @@
 #include "mapping/dialogue_steps.h"
 #include "mapping/locations.h"
 #include "mapping/overlay_dialogues.h"
-#include "points_networks/network_files.h"
+#include "networks/network_files.h"
 #include "shell/file_naming.h"
 #include "shell/screen_ops.h"
 

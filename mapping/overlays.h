@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "mapping/class_bounds.h"
-#include "points_networks/points_file.h"
+#include "points/points_file.h"
 
 namespace kora {
 

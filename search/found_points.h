@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "points_networks/points_file.h"
+#include "points/points_file.h"
 #include "shell/session.h"
 
 namespace kora {

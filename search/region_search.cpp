@@ -3,7 +3,7 @@
 #include <string>
 
 #include "geobase/map_coordinates.h"
-#include "points_networks/points_file.h"
+#include "points/points_file.h"
 #include "search/found_points.h"
 #include "search/locations.h"
 #include "shell/file_naming.h"

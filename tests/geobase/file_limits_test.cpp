@@ -12,8 +12,8 @@
 #include "geobase/map_coordinates.h"
 #include "geobase/region_file.h"
 #include "platform/numbered_error.h"
-#include "points_networks/points_file.h"
-#include "points_networks/points_weights_file.h"
+#include "points/points_file.h"
+#include "points/points_weights_file.h"
 #include "variables/variable_file.h"
 
 namespace kora::test {

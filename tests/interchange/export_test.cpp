@@ -2,8 +2,8 @@
 // trip after an import; and the refusals.
 #include <gtest/gtest.h>
 
-#include "points_networks/network_files.h"
-#include "points_networks/points_file.h"
+#include "networks/network_files.h"
+#include "points/points_file.h"
 #include "tests/interchange/interchange_fixtures.h"
 
 namespace kora::test {

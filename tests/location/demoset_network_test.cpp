@@ -7,7 +7,7 @@
 #include <string>
 
 #include "location/network_location.h"
-#include "points_networks/network_files.h"
+#include "networks/network_files.h"
 #include "shell/picture.h"
 #include "shell/rounding.h"
 #include "tests/location/location_test_support.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/harness/harness.h"
-#include "tests/points_networks/points_test_support.h"
+#include "tests/points/points_test_support.h"
 
 namespace kora::test {
 

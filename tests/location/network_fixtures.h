@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "points_networks/network_files.h"
+#include "networks/network_files.h"
 #include "tests/harness/harness.h"
 
 namespace kora::test {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "location/plane_location.h"
-#include "points_networks/points_file.h"
-#include "points_networks/points_weights_file.h"
+#include "points/points_file.h"
+#include "points/points_weights_file.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/rounding.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The OR-Library p-median instances of the shared reference folder, as the
+// The OR-Library p-median instances of tests/reference, as the
 // network analysis sees them: the all-pairs distance matrix built from the
 // edge list (a later line for a pair overwrites an earlier one), unit
 // weights, and the published optimum.
@@ -26,7 +26,7 @@ inline std::string referenceDir() {
 #ifdef KORA_REFERENCE_DIR
   return KORA_REFERENCE_DIR;
 #else
-  return "../shared/reference";
+  return "tests/reference";
 #endif
 }
 

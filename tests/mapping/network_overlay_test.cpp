@@ -1,7 +1,7 @@
 // The network overlay: the dialogue, the links on the map and the legend.
 #include <gtest/gtest.h>
 
-#include "points_networks/network_files.h"
+#include "networks/network_files.h"
 #include "tests/mapping/mapping_fixture.h"
 
 namespace kora::test {

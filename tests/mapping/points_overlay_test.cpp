@@ -1,7 +1,7 @@
 // The points overlay: the dialogue, the symbols on the map and the legend.
 #include <gtest/gtest.h>
 
-#include "points_networks/points_file.h"
+#include "points/points_file.h"
 #include "tests/mapping/mapping_fixture.h"
 
 namespace kora::test {

@@ -80,7 +80,7 @@ TEST(Layering, CoreUsesOnlyThePlatformModels) {
   const fs::path root = KORA_SOURCE_DIR;
   ASSERT_TRUE(fs::exists(root / "shell")) << "the check would be vacuous";
   std::vector<std::string> all = violations(root / "platform", false);
-  for (const char* folder : {"shell", "geobase", "variables", "points_networks", "search",
+  for (const char* folder : {"shell", "geobase", "variables", "points", "networks", "search",
                              "regression", "location", "mapping"}) {
     auto more = violations(root / folder, true);
     all.insert(all.end(), more.begin(), more.end());

@@ -8,7 +8,7 @@
 
 #include "geobase/map_coordinates.h"
 #include "geobase/region_file.h"
-#include "points_networks/points_file.h"
+#include "points/points_file.h"
 #include "tests/search/search_test_support.h"
 
 namespace kora::test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "points_networks/points_file.h"
+#include "points/points_file.h"
 #include "tests/harness/harness.h"
 
 namespace kora::test {
