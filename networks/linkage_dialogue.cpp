@@ -13,6 +13,7 @@
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/rounding.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
 
@@ -54,7 +55,11 @@ void offerLinkageListing(Session& s, const ChosenNetwork& net) {
 char chooseLinkageCharacter(Session& s, const ChosenNetwork& net) {
   printAt(s, 24, 1,
           "The linkage filename will be " + s.state.dataFilePrefix + ".L" + net.character + "?");
-  return pickExtensionCharacter(s, ExtensionPrompt, std::string("L") + net.character).back();
+  // The distance and distance-matrix files of the linkage are made anew
+  // with it: the question about the linkage file stands for all three.
+  return pickFileToWrite(s, ExtensionPrompt, std::string("L") + net.character,
+                         {FileContents::Count::FirstNumber, "links"})
+      .back();
 }
 
 int askLinkCount(Session& s, const std::string& shownName, int highestNode) {
