@@ -131,14 +131,10 @@ void makeDistanceFile(Session& s, const ChosenNetwork& net, const LinkageNames& 
   }
 }
 
-// Shows the source whose row was written last, at the end of the bottom
-// line's message. The front end draws the screen at a pause; a pause of
-// nothing shows it without slowing the build.
+// Shows the source of the row taken last, at the end of the bottom line's
+// message; the front end shows it while the build goes on.
 void showProgress(Session& s, int source) {
   printAt(s, BottomRow, 24, numberForm(source));
-  if (s.machine.clock != nullptr) {
-    s.machine.clock->sleepMs(0);
-  }
 }
 
 // buildDistanceMatrix into the matrix file, piece by piece. A failed write
