@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "shell/screen_ops.h"
 #include "shell/session.h"
+#include "shell/welcome.h"
 
 namespace kora::test {
 namespace {
@@ -191,6 +192,23 @@ TEST(TerminalConsole, CtrlCTypedOrSentAsSigintIsAKeyTheProgramAsksAbout) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << asSignal;
     EXPECT_NE(child.output().find(LeaveFullScreen), std::string::npos) << asSignal;
   }
+}
+
+TEST(TerminalConsole, AKeyTypedDuringAWelcomePauseEndsItAndStaysForTheNextRead) {
+  TerminalChild child([](Session& s) {
+    printAt(s, 5, 1, "The emblem.");
+    pauseFiveSeconds(s);
+    const Key key = readKey(s);
+    printAt(s, 6, 1, "Pause over, then the key " + key + ".");
+    static_cast<TerminalConsole*>(s.machine.console)->present();
+    readKey(s);
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitFor("The emblem.")) << child.output();
+  child.type("x");
+  // The pause alone lasts four seconds at least.
+  EXPECT_TRUE(child.waitFor("Pause over, then the key x.", std::chrono::seconds(3)))
+      << child.output();
 }
 
 TEST(TerminalConsole, TerminationAndHangUpEndTheRunAtOnceWithTheTerminalGivenBack) {
