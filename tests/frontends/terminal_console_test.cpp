@@ -125,6 +125,9 @@ class TerminalChild {
     // What it drew on its way out.
     while (waitFor("\x01never\x01", std::chrono::milliseconds(100))) {
     }
+    // The child's standard error is the terminal too: a sanitizer's report
+    // of the console's threads would be there.
+    EXPECT_EQ(output_.find("Sanitizer"), std::string::npos) << output_;
     return status;
   }
   const std::string& output() const { return output_; }
@@ -209,6 +212,8 @@ TEST(TerminalConsole, AKeyTypedDuringAWelcomePauseEndsItAndStaysForTheNextRead) 
   // The pause alone lasts four seconds at least.
   EXPECT_TRUE(child.waitFor("Pause over, then the key x.", std::chrono::seconds(3)))
       << child.output();
+  child.type("q");
+  EXPECT_EQ(child.wait(), 0);
 }
 
 TEST(TerminalConsole, TerminationAndHangUpEndTheRunAtOnceWithTheTerminalGivenBack) {
