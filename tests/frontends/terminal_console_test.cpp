@@ -38,12 +38,13 @@ constexpr std::string_view LeaveFullScreen = "\x1b[?1049l";
 class TerminalChild {
  public:
   // Runs `body` with a monochrome console in a child process on a new
-  // terminal of 100 x 30; the child ends with the status ProgramEnded
-  // gives, or 0 when `body` returns.
-  explicit TerminalChild(const std::function<void(Session&)>& body) {
+  // terminal of 100 x 30 (or the size given); the child ends with the
+  // status ProgramEnded gives, or 0 when `body` returns.
+  explicit TerminalChild(const std::function<void(Session&)>& body, int cols = 100,
+                         int rows = 30) {
     winsize size{};
-    size.ws_row = 30;
-    size.ws_col = 100;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       ::setenv("TERM", "xterm", 1);
@@ -214,6 +215,22 @@ TEST(TerminalConsole, AKeyTypedDuringAWelcomePauseEndsItAndStaysForTheNextRead) 
       << child.output();
   child.type("q");
   EXPECT_EQ(child.wait(), 0);
+}
+
+TEST(TerminalConsole, CtrlCOnATerminalTooSmallForTheScreenEndsTheRunAtOnce) {
+  TerminalChild child(
+      [](Session& s) {
+        printAt(s, 25, 1, "Choose desired option:");
+        readKey(s);
+      },
+      60, 20);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitForOutput());
+  child.type("\x03");
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  EXPECT_NE(child.output().find(LeaveFullScreen), std::string::npos);
 }
 
 TEST(TerminalConsole, TerminationAndHangUpEndTheRunAtOnceWithTheTerminalGivenBack) {
