@@ -63,7 +63,7 @@ NetworkProblem chooseNetworkData(Session& s) {
     const std::vector<float> w =
         readNodesWeightsFile(s, weightsName, problem.nodes, loc::ReadNodesWeights);
     for (std::size_t i = 0; i < n; ++i) {
-      problem.w[i] = roundToInt16(w[i], loc::ReadNodesWeights);
+      problem.w[i] = roundToInt32(w[i], loc::ReadNodesWeights);
     }
   }
   return problem;
@@ -193,7 +193,7 @@ void showScreenB(Session& s, const NetworkProblem& problem, const NetworkResult&
           return text + "No access";
         }
         // WD / W; a node without weight shows its distance as weight 1 would.
-        const std::int16_t w = problem.w[k] == 0 ? std::int16_t{1} : problem.w[k];
+        const std::int32_t w = problem.w[k] == 0 ? 1 : problem.w[k];
         const double wd = static_cast<double>(weightedDistance(dm, w));
         return text + formatPicture("#####.## ", {wd / w});
       },

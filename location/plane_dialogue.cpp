@@ -23,7 +23,7 @@ void openPlaneScreen(Session& s) { openScreen(s, "4.1", "OPTIMUM LOCATION ON A P
 
 struct PlanePoints {
   PointSet points;
-  std::vector<std::int16_t> weights;
+  std::vector<std::int32_t> weights;
 };
 
 // The introduction, the points file and, if wanted, its weights.
@@ -56,7 +56,7 @@ PlanePoints choosePlanePoints(Session& s) {
     const std::vector<float> w = readPointsWeightsFile(
         s, weightsName, chosen.points.count(), loc::ReadPlaneWeights);
     for (std::size_t i = 0; i < n; ++i) {
-      chosen.weights[i] = roundToInt16(w[i], loc::ReadPlaneWeights);
+      chosen.weights[i] = roundToInt32(w[i], loc::ReadPlaneWeights);
     }
     break;
   }

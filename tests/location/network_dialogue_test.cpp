@@ -101,6 +101,24 @@ TEST(NetworkAnalysis, WeightsFileGivesTheSecondNumberOfEachLine) {
   EXPECT_EQ(h.row(9), "   2      1        5.00");  // WD / W
 }
 
+TEST(NetworkAnalysis, AWeightedDistanceIsTheSinglePrecisionProduct) {
+  // Node 1 of weight 50 lies 0.05 from node 2, the only site left: 50 x
+  // 0.05 is 2.5 in single precision and rounds to 2 (its double product
+  // lies just above 2.5 and would round to 3).
+  Harness h;
+  writeNetwork(h, lineNetwork(2, 0.05f));
+  h.writeFile("DEMO.WN1", nodesWeightsFileText({50, 1}));
+  openLocationMenu(h);
+  toLocationCount(h, true);
+  h.keys("1y");
+  h.line("1");
+  h.line("0");
+  ASSERT_EQ(h.row(9).substr(0, 21), "       1            2") << h.screenText();
+  EXPECT_EQ(h.row(12), "Aggregate distance of nodes from nearest optimum node =    2.00");
+  h.keys("n");
+  EXPECT_EQ(h.row(8), "   1      2        0.04");  // WD / W = 2 / 50
+}
+
 TEST(NetworkAnalysis, AMissingWeightsFileIsSaidAndAskedAgain) {
   Harness h;
   writeNetwork(h, lineNetwork(3, 5));

@@ -404,7 +404,7 @@ TEST(PlaneAnalysis, DemosetTwoClinicsForTheSchools) {
   p.x = schools.x;
   p.y = schools.y;
   for (float v : w) {
-    p.w.push_back(static_cast<std::int16_t>(roundHalfEven(v)));
+    p.w.push_back(static_cast<std::int32_t>(roundHalfEven(v)));
   }
   p.fx = {clinics.X(1), clinics.X(2)};
   p.fy = {clinics.Y(1), clinics.Y(2)};
