@@ -1,5 +1,6 @@
 #include "location/plane_dialogue.h"
 
+#include <algorithm>
 #include <string>
 
 #include "location/location_screens.h"
@@ -67,15 +68,30 @@ PlanePoints choosePlanePoints(Session& s) {
 bool confirmPoints(Session& s, const PlanePoints& chosen) {
   openPlaneScreen(s);
   printAt(s, 4, 1, "Here are the points you have chosen and their weights:");
-  printThreeTimes(s, 6, "No  X-Crd  Y-Crd  Weight  ");
-  printThreeTimes(s, 7, "------------------------  ");
   const PointSet& p = chosen.points;
+  const auto [xLow, xHigh] = std::minmax_element(p.x.begin(), p.x.end());
+  const auto [yLow, yHigh] = std::minmax_element(p.y.begin(), p.y.end());
+  const auto [wLow, wHigh] =
+      std::minmax_element(chosen.weights.begin(), chosen.weights.end());
+  const int en = extraPositions("##", 0, p.count());
+  const int ex = extraPositions("###.##", *xLow, *xHigh);
+  const int ey = extraPositions("###.##", *yLow, *yHigh);
+  const int ew = extraPositions("###.##", *wLow, *wHigh);
+  const TableLayout layout = tableLayout(27, 24, en + ex + ey + ew);
+  printTableHeading(s, 6,
+                    blanks(en) + "No  " + blanks(ex) + "X-Crd  " + blanks(ey) + "Y-Crd  " +
+                        blanks(ew) + "Weight  ",
+                    layout);
+  printTableHeading(
+      s, 7, std::string(static_cast<std::size_t>(24 + en + ex + ey + ew), '-') + "  ",
+      layout);
+  const std::string picture = widened("##", en) + " " + widened("###.##", ex) + " " +
+                              widened("###.##", ey) + "  " + widened("###.##", ew);
   showColumnTable(
-      s, p.count(), 27,
+      s, p.count(), layout,
       [&](int i) {
         return formatPicture(
-            "## ###.## ###.##  ###.##",
-            {i, p.X(i), p.Y(i), chosen.weights[static_cast<std::size_t>(i - 1)]});
+            picture, {i, p.X(i), p.Y(i), chosen.weights[static_cast<std::size_t>(i - 1)]});
       },
       [&] { waitForAnyKey(s); });
   return askNoOnly(s, "Is this what you want -- Y/N? ");
@@ -170,14 +186,21 @@ void showPlaneResults(Session& s, const PlaneProblem& problem, const PlaneResult
 
   openPlaneScreen(s);
   printAt(s, 4, 1, "Here is a list of points and their nearest optimum locations:");
-  printThreeTimes(s, 6, "Point  Optimum   Distance ");
-  printThreeTimes(s, 7, "------------------------- ");
+  const int count = static_cast<int>(problem.x.size());
+  const auto [dLow, dHigh] = std::minmax_element(r.distance.begin(), r.distance.end());
+  const int ep = extraPositions("##", 0, count);
+  const int ed = extraPositions("####.##", *dLow, *dHigh);
+  const TableLayout layout = tableLayout(27, 24, ep + ed);
+  printTableHeading(s, 6, blanks(ep) + "Point  Optimum   " + blanks(ed) + "Distance ", layout);
+  printTableHeading(s, 7, std::string(static_cast<std::size_t>(25 + ep + ed), '-') + " ",
+                    layout);
+  const std::string picture =
+      "  " + widened("##", ep) + "       #     " + widened("####.##", ed) + "   ";
   showColumnTable(
-      s, static_cast<int>(problem.x.size()), 27,
+      s, count, layout,
       [&](int i) {
         const auto k = static_cast<std::size_t>(i - 1);
-        return formatPicture("  ##       #     ####.##   ",
-                             {i, r.assigned[k], r.distance[k]});
+        return formatPicture(picture, {i, r.assigned[k], r.distance[k]});
       },
       [&] { askPrintScreen(s); });
   askPrintScreen(s);

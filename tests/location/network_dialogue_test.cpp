@@ -227,5 +227,23 @@ TEST(NetworkAnalysis, LargeNetworksFillThreeColumnsThenPage) {
   EXPECT_EQ(h.row(1).substr(0, 3), "4.0");
 }
 
+TEST(NetworkAnalysis, AHundredAndFiftyNodesWidenScreenBToTwoColumns) {
+  Harness h;
+  writeNetwork(h, lineNetwork(150, 1));
+  openLocationMenu(h);
+  toLocationCount(h, false);
+  h.keys("1n");
+  ASSERT_EQ(h.row(9).substr(0, 21), "       1           75") << h.screenText();
+  h.keys("n");
+  EXPECT_EQ(h.row(6), " Node    Opt Loc  Distance   Node    Opt Loc  Distance");
+  EXPECT_EQ(h.row(7), std::string(26, '-') + "  " + std::string(26, '-'));
+  EXPECT_EQ(h.row(8), "    1      75       74.00      17      75       58.00");
+  EXPECT_EQ(h.row(23), "   16      75       59.00      32      75       43.00");
+  h.keys("nnnn");  // pages of 32
+  EXPECT_EQ(h.row(8), "  129      75       54.00     145      75       70.00");
+  EXPECT_EQ(h.row(13), "  134      75       59.00     150      75       75.00");
+  EXPECT_EQ(h.row(14), "  135      75       60.00");
+}
+
 }  // namespace
 }  // namespace kora::test

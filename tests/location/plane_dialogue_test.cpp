@@ -226,6 +226,31 @@ TEST(PlaneAnalysis, LongPointSetsArePagedAfterFortyEightEntries) {
   EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");  // the last page
 }
 
+TEST(PlaneAnalysis, AHundredAndTwentyPointsWidenTheNumbersToTwoColumns) {
+  // Point numbers of three digits: the tables take two columns of 28.
+  PointSet set;
+  for (int i = 1; i <= 120; ++i) {
+    set.add(0.5f * static_cast<float>(i), 2);
+  }
+  Harness h;
+  h.writeFile("DEMO.PT1", pointsFileText(set));
+  openLocationMenu(h);
+  toPointsTable(h, "1", false);
+  EXPECT_EQ(h.row(6), " No  X-Crd  Y-Crd  Weight    No  X-Crd  Y-Crd  Weight");
+  EXPECT_EQ(h.row(7), std::string(25, '-') + "   " + std::string(25, '-'));
+  EXPECT_EQ(h.row(8), "  1   0.50   2.00    1.00    17   8.50   2.00    1.00");
+  EXPECT_EQ(h.row(23), " 16   8.00   2.00    1.00    32  16.00   2.00    1.00");
+  h.keys("   ");  // pages of 32
+  EXPECT_EQ(h.row(8), " 97  48.50   2.00    1.00   113  56.50   2.00    1.00");
+  EXPECT_EQ(h.row(15), "104  52.00   2.00    1.00   120  60.00   2.00    1.00");
+  EXPECT_EQ(h.row(16), "105  52.50   2.00    1.00");
+  runWithGuesses(h, "1", {"30,2"});
+  h.keys("n");
+  EXPECT_EQ(h.row(6), " Point  Optimum   Distance   Point  Optimum   Distance");
+  EXPECT_EQ(cells(h, 8, 1, 20), "    1       1       ");
+  EXPECT_EQ(cells(h, 8, 29, 20), "   17       1       ") << h.screenText();
+}
+
 TEST(PlaneAnalysis, EqualGuessesShowEveryPointAtFacilityTwo) {
   Harness h;
   h.writeFile("DEMO.PT1", Square);
