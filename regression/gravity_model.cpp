@@ -147,9 +147,10 @@ void showLeftOutPairs(Session& s, const GravityObservations& obs, int pairs) {
                    numberForm(pairs) + "pairs of regions out of the analysis.");
   if (obs.selfPairs > 0) {
     printLine(s);
-    printLine(s, "The" + pairsText(obs.selfPairs) + " of a region with itself: a region has no");
-    printLine(s, "distance from itself, and the interaction file holds no flow between");
-    printLine(s, "two regions for it.");
+    printLine(s, "The" + pairsText(obs.selfPairs) +
+                     " of a region with itself: a region has no distance from");
+    printLine(s, "itself, and the interaction file holds no flow between two regions");
+    printLine(s, "for it.");
   }
   if (obs.skippedPairs > 0) {
     printLine(s);

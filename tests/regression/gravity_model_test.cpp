@@ -85,9 +85,9 @@ TEST(GravityModel, IntroductionListsAndQuestions) {
   EXPECT_EQ(h.row(25), "Select Gravity (G) or Distance (D) as your dependent variable.");
   h.keys("g");
   EXPECT_EQ(h.row(5), "KORA has left 4 of the 10 pairs of regions out of the analysis.");
-  EXPECT_EQ(h.row(7), "The 4 pairs of a region with itself: a region has no");
-  EXPECT_EQ(h.row(8), "distance from itself, and the interaction file holds no flow between");
-  EXPECT_EQ(h.row(9), "two regions for it.");
+  EXPECT_EQ(h.row(7), "The 4 pairs of a region with itself: a region has no distance from");
+  EXPECT_EQ(h.row(8), "itself, and the interaction file holds no flow between two regions");
+  EXPECT_EQ(h.row(9), "for it.");
   EXPECT_EQ(h.row(10), "");
   EXPECT_EQ(h.row(25), "Press any key to proceed.");
   h.keys(" ");
@@ -151,7 +151,7 @@ TEST(GravityModel, PairsWithoutALogarithmAreCountedAndLeftOut) {
   run.choose("G");
   ASSERT_EQ(h.row(5), "KORA has left 5 of the 10 pairs of regions out of the analysis.")
       << h.screenText();
-  EXPECT_EQ(h.row(7), "The 4 pairs of a region with itself: a region has no");
+  EXPECT_EQ(h.row(7), "The 4 pairs of a region with itself: a region has no distance from");
   EXPECT_EQ(h.row(11), "The 1 pair without a logarithm: the model needs");
   EXPECT_EQ(h.row(15), "zero or negative, or for two regions with the same centroid.");
   EXPECT_EQ(h.row(25), "Press any key to proceed.");
@@ -225,6 +225,27 @@ TEST(GravityModel, MissingOrShortFilesAreReportedAndTheRunGoesOn) {
     EXPECT_EQ(h.session().state.dataFilePrefix, "") << c.what;
     EXPECT_EQ(h.row(25), "Choose desired option:") << c.what;
   }
+}
+
+TEST(GravityModel, DemosetPopulationWithoutThePairsOfAWardWithItself) {
+  // The 12 wards give 78 pairs; the 66 of two different wards make the fit.
+  RegressionRun run;
+  Harness& h = run.h;
+  for (const char* ext : {"VAR", "PTC", "IC1"}) {
+    h.writeFile(std::string("MAP.") + ext, demosetData(std::string("DEMOSET.") + ext));
+  }
+  run.enterGravity();
+  h.line("1");
+  h.keys("1G");
+  EXPECT_EQ(h.row(5), "KORA has left 12 of the 78 pairs of regions out of the analysis.")
+      << h.screenText();
+  EXPECT_EQ(h.row(7), "The 12 pairs of a region with itself: a region has no distance from");
+  h.keys(" ");
+  EXPECT_EQ(h.row(6), "Log(n) Distance     140.80E-02  477.70E-03  -18.61E-01  971.17E-04"
+                      "  -19.16E+00")
+      << h.screenText();
+  EXPECT_EQ(h.row(14).substr(0, 21), "  R-Square 851.53E-03");
+  EXPECT_EQ(h.row(18).substr(0, 22), "  Number of Cases = 66");
 }
 
 }  // namespace
