@@ -9,6 +9,7 @@
 #include "points/points_operations.h"
 #include "points/points_weights_file.h"
 #include "shell/file_naming.h"
+#include "shell/replace_question.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/print_screen.h"
@@ -250,11 +251,19 @@ void saveLocationsDialogue(Session& s, const std::vector<float>& fx,
   if (!askYesOnly(s, "Do you want to save the optimum location(s) to disk -- Y/N?")) {
     return;
   }
-  const std::string name = pickExtensionCharacter(s, ExtensionPrompt, "PT");
-  const Key character = s.state.lastKey;
-  // Either answer can replace or delete a file, so a stray key decides
-  // nothing.
-  const bool newFile = askStrict(s, "Is this a new file -- Y/N? ");
+  // Worded unlike the choice of the points at the start, so that the key
+  // pressed there is not pressed again out of habit. A new file that would
+  // replace one that is there is asked about first; N asks for the
+  // character again.
+  std::string name;
+  Key character;
+  bool newFile = false;
+  do {
+    name = pickExtensionCharacter(
+        s, "Enter the last character of the file extension to save:", "PT");
+    character = s.state.lastKey;
+    newFile = askYesOnly(s, "Is this a new file -- Y/N? ");
+  } while (newFile && !mayReplaceFile(s, name, PointsFileContents));
   beepAndClearBottomLine(s);
   print(s, "Writing file to disk.");
   PointSet locations;

@@ -17,8 +17,9 @@ namespace kora {
 // loses what was typed before the question.
 //
 // An answer is refused when an item is not a number ("abc", "12abc"), or a
-// number lies beyond the 32-bit reals. Items are separated by commas and
-// spaces; items not typed read 0; RETURN alone is reported to the caller,
+// number lies beyond the 32-bit reals, or two numbers stand apart by spaces
+// alone ("3 4"). Items are separated by commas, with spaces around them or
+// not; items not typed read 0; RETURN alone is reported to the caller,
 // which gives it the meaning its screen states.
 
 struct TypedReals {
@@ -59,7 +60,8 @@ std::optional<std::int16_t> askCount(Session& s, std::string_view prompt,
                                      CountRange range);
 
 // The rule behind askReals, for a line already typed: std::nullopt when an
-// item is not a number or lies beyond the 32-bit reals.
+// item is not a number, lies beyond the 32-bit reals or follows the one
+// before it after spaces alone.
 std::optional<std::vector<float>> parseTypedReals(std::string_view line, int count);
 
 }  // namespace kora

@@ -366,11 +366,13 @@ TEST(SaveLocations, AddingToAnExistingFileNumbersOnAndDeletesItsWeights) {
   h.writeFile("DEMO.PT1", Square);
   h.writeFile("DEMO.PT2", pointsFileText(ten));
   h.writeFile("DEMO.WP2", pointsWeightsFileText(std::vector<float>(10, 4.0f)));
-  saveThreeLocations(h, "y2");
-  // A stray key does not decide between replacing and adding.
-  h.keys("x");
+  saveThreeLocations(h, "y");
+  // Not the words of the choice of the points, whose key may come again by habit.
+  EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:");
+  h.keys("2");
   EXPECT_EQ(h.row(25), "Is this a new file -- Y/N?");
-  h.keys("n");
+  // Any key but Y adds to the file.
+  h.keys("x");
   const PointSet saved = parsePointsFile(h.fileBytes("DEMO.PT2"), 1);
   ASSERT_EQ(saved.count(), 13);
   EXPECT_EQ(saved.X(10), 10.0f);
@@ -380,6 +382,33 @@ TEST(SaveLocations, AddingToAnExistingFileNumbersOnAndDeletesItsWeights) {
   EXPECT_EQ(saved.Y(13), 2.0f);
   EXPECT_FALSE(h.fileExists("DEMO.WP2"));
   expectLocationMenu(h);
+}
+
+TEST(SaveLocations, ANewFileOverOneThatIsThereIsAskedAboutFirst) {
+  PointSet ten;
+  for (int i = 1; i <= 10; ++i) {
+    ten.add(static_cast<float>(i), 0.5f);
+  }
+  const std::string old = pointsFileText(ten);
+  for (const bool replace : {false, true}) {
+    Harness h;
+    h.writeFile("DEMO.PT1", Square);
+    h.writeFile("DEMO.PT2", old);
+    saveThreeLocations(h, "y2y");
+    EXPECT_EQ(h.row(25), "A:DEMO.PT2 exists (10 points).  Replace it -- Y/N?");
+    if (replace) {
+      h.keys("y");
+      EXPECT_EQ(parsePointsFile(h.fileBytes("DEMO.PT2"), 1).count(), 3);
+    } else {
+      // N: the name is chosen again; the file stays byte for byte.
+      h.keys("n");
+      EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:");
+      h.keys("3y");
+      EXPECT_EQ(h.fileBytes("DEMO.PT2"), old);
+      EXPECT_EQ(parsePointsFile(h.fileBytes("DEMO.PT3"), 1).count(), 3);
+    }
+    expectLocationMenu(h);
+  }
 }
 
 TEST(SaveLocations, NewFileOrNoSaveOrAddingToNoFile) {
