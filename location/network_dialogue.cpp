@@ -89,7 +89,7 @@ void askSitesAndConstraints(Session& s, NetworkProblem& problem) {
   openNetworkScreen(s);
   for (;;) {
     const int v =
-        keyValue(promptKey(s, "How many locations do you want to choose (1-9): "));
+        keyValue(askKey(s, "How many locations do you want to choose (1-9): "));
     if (v >= 1 && v <= MaxFacilities) {
       problem.sites = v;
       break;

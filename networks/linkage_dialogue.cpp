@@ -15,6 +15,7 @@
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -70,6 +71,7 @@ int askLinkCount(Session& s, const std::string& shownName, int highestNode) {
 // that fits a 16-bit integer; anything else is asked again.
 std::vector<LinkRecord> enterLinks(Session& s, int count, int highestNode) {
   std::vector<LinkRecord> links;
+  TypedWork typed(s);
   const auto isNode = [&](float v) {
     const double n = roundHalfEven(v);
     return n >= 1 && n <= highestNode;
@@ -89,6 +91,7 @@ std::vector<LinkRecord> enterLinks(Session& s, int count, int highestNode) {
                      static_cast<std::int16_t>(roundHalfEven(v.values[0])),
                      static_cast<std::int16_t>(roundHalfEven(v.values[1])),
                      static_cast<std::int16_t>(roundHalfEven(v.values[2]))});
+    typed.hold();
   }
   return links;
 }

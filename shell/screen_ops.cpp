@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "shell/line_fields.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -119,6 +120,26 @@ const Key& promptKey(Session& s, std::string_view prompt) {
 
 void waitForAnyKey(Session& s) { promptKey(s, "Press any key to proceed."); }
 
+const Key& askKey(Session& s, std::string_view prompt) {
+  for (;;) {
+    const Key& key = promptKey(s, prompt);
+    if (key != keys::Escape) {
+      return key;
+    }
+    stepBack(s);
+  }
+}
+
+Key readAnswerKey(Session& s) {
+  for (;;) {
+    Key key = readKey(s);
+    if (key != keys::Escape) {
+      return key;
+    }
+    stepBack(s);
+  }
+}
+
 int keyValue(const Key& key) {
   if (!key.empty() && key[0] >= '0' && key[0] <= '9') {
     return key[0] - '0';
@@ -133,7 +154,7 @@ bool readOption(Session& s, std::string_view text) {
     beepAndClearBottomLine(s);
     print(s, text);
     Key key = readKey(s);
-    if (key == keys::Return) {
+    if (key == keys::Return || key == keys::Escape) {
       return false;
     }
     if (key == keys::F1 && s.menuHelp) {
@@ -189,7 +210,8 @@ std::string readLine(Session& s, std::string_view prompt) {
     if (key == keys::Backspace) {
       keep = line.empty() ? 0 : line.size() - 1;
     } else if (key == keys::Escape) {
-      keep = 0;
+      stepBack(s);
+      continue;
     } else if (key.size() == 1 && line.size() < MaxLineInput) {
       int rowBefore = screen.cursorRow();
       screen.print(key);
@@ -223,16 +245,16 @@ std::string readLine(Session& s, std::string_view prompt) {
 }
 
 bool askYesOnly(Session& s, std::string_view prompt) {
-  return isYes(promptKey(s, prompt));
+  return isYes(askKey(s, prompt));
 }
 
 bool askNoOnly(Session& s, std::string_view prompt) {
-  return !isNo(promptKey(s, prompt));
+  return !isNo(askKey(s, prompt));
 }
 
 bool askStrict(Session& s, std::string_view prompt) {
   for (;;) {
-    const Key& key = promptKey(s, prompt);
+    const Key& key = askKey(s, prompt);
     if (isYes(key) || isNo(key)) {
       return isYes(key);
     }
