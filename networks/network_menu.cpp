@@ -143,9 +143,11 @@ void createNodesWeightsFile(Session& s) {
     printLine(s, "Entering weights for" + numberForm(n) + "nodes: ");
     printLine(s);
     std::vector<float> weights;
+    TypedWork typed(s);
     for (int i = 1; i <= n; ++i) {
       startEntryPage(s);
       weights.push_back(askReal(s, "For node no" + numberForm(i) + ", enter the desired weight: "));
+      typed.hold();
     }
     if (!askNoOnly(s, "Are these weights okay as entered -- Y/N? ")) {
       continue;

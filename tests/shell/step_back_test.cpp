@@ -200,6 +200,69 @@ TEST(StepBack, PausesPrintQuestionAndPanZoomKeepTheirMeaning) {
   EXPECT_TRUE(h.screenContains("Do you want to print the screen -- Y/N?"));
 }
 
+struct TypedCase {
+  const char* name;
+  const char* toMenu;   // keys from the main menu to the menu
+  const char* toWork;   // keys from the menu to a question after work typed
+};
+
+// Dialogues that hold typed work not yet saved: values, points, links,
+// node coordinates, weights, interactions, class bounds.
+const TypedCase TypedCases[] = {
+    {"new points", "14ADEMOSET\n", "13\n1,2\n"},
+    {"points added", "14ADEMOSET\n", "21ny21,2\n"},
+    {"points weights", "14ADEMOSET\n", "5y15\n"},
+    {"network nodes", "15ADEMOSET\n", "1n93\n1,1\n"},
+    {"links", "15ADEMOSET\n", "2y1n92\n1,2,1\n"},
+    {"nodes weights", "15ADEMOSET\n", "3y15\n"},
+    {"interactions", "12ADEMOSET\n", "4y95\n"},
+    {"variable values changed", "13ADEMOSET\n", "2y1\n1\n5\n"},
+    {"class bounds", "5", "yADEMOSET\nyy1\n3nnny1L5\n"},
+};
+
+TEST(StepBack, TypedWorkAsksBeforeLeavingInEveryDialogueThatHoldsIt) {
+  for (const TypedCase& c : TypedCases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    copyDemoset(h);
+    h.startAtMainMenu();
+    h.keys(c.toMenu);
+    const ScreenShot menu(h);
+    const auto files = folderFiles(h);
+    h.keys(c.toWork);
+    const ScreenShot working(h);
+    h.keys("{ESC}");
+    if (h.row(25) != "Leave without saving what you typed -- Y/N?") {
+      ADD_FAILURE() << h.screenText();
+      continue;
+    }
+    h.keys("n");
+    EXPECT_TRUE(sameScreen(h, working));
+    h.keys("{ESC}y");
+    EXPECT_TRUE(sameScreen(h, menu));
+    EXPECT_EQ(folderFiles(h), files);
+  }
+}
+
+// The regions typed are given up with the files the definition had begun:
+// the old region files were erased when the user agreed to replace them,
+// and neither a scratch file nor a centre-point file of the regions begun
+// is left behind.
+TEST(StepBack, RegionDefinitionLeftLeavesNoPartOfItsFiles) {
+  Harness h;
+  copyDemoset(h);
+  h.startAtMainMenu();
+  h.keys("12ADEMOSET\n2xyy2\n3\n1\n2\n3\n5,5\n3\n1\n");
+  ASSERT_TRUE(h.screenContains("Enter the next sequential point")) << h.screenText();
+  ASSERT_TRUE(h.fileExists("DEMOSET.$$$"));
+  h.keys("{ESC}y");
+  EXPECT_EQ(h.row(1).substr(0, 3), "1.2");
+  EXPECT_FALSE(h.fileExists("DEMOSET.$$$"));
+  EXPECT_FALSE(h.fileExists("DEMOSET.PNT"));
+  EXPECT_FALSE(h.fileExists("DEMOSET.REG"));
+  EXPECT_TRUE(h.fileExists("DEMOSET.COO"));
+}
+
 // A new variable file for DEMOSET's 12 regions: one variable, its name and
 // its first 10 values typed and the 11th begun ("1").
 void typeTenValues(Harness& h) {
