@@ -7,8 +7,8 @@
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/screen_ops.h"
-#include "shell/typed_input.h"
 #include "shell/step_back.h"
+#include "shell/typed_input.h"
 #include "variables/variable_file.h"
 
 namespace kora {

@@ -8,8 +8,8 @@
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/screen_ops.h"
-#include "shell/typed_input.h"
 #include "shell/step_back.h"
+#include "shell/typed_input.h"
 
 namespace kora {
 

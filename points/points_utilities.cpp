@@ -14,8 +14,8 @@
 #include "shell/print_screen.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
-#include "shell/typed_input.h"
 #include "shell/step_back.h"
+#include "shell/typed_input.h"
 
 namespace kora {
 

@@ -115,7 +115,8 @@ std::string withWayBack(Session& s, std::string_view prompt) {
   while (!text.empty() && text.back() == ' ') {
     text.pop_back();
   }
-  const std::size_t room = static_cast<std::size_t>(std::min(79, s.machine.text().columns() - 1));
+  const std::size_t room =
+      static_cast<std::size_t>(std::min(79, s.machine.text().columns() - 1));
   if (text.size() + Hint.size() > room) {
     return std::string(prompt);
   }

@@ -244,13 +244,9 @@ std::string readLine(Session& s, std::string_view prompt) {
   return line;
 }
 
-bool askYesOnly(Session& s, std::string_view prompt) {
-  return isYes(askKey(s, prompt));
-}
+bool askYesOnly(Session& s, std::string_view prompt) { return isYes(askKey(s, prompt)); }
 
-bool askNoOnly(Session& s, std::string_view prompt) {
-  return !isNo(askKey(s, prompt));
-}
+bool askNoOnly(Session& s, std::string_view prompt) { return !isNo(askKey(s, prompt)); }
 
 bool askStrict(Session& s, std::string_view prompt) {
   for (;;) {

@@ -65,8 +65,8 @@ int keyValue(const Key& key);
 
 // The option readers of the menus. Both return false when RETURN was
 // pressed (the caller leaves its menu); otherwise `optionChosen` holds a
-// value from 0 to `optionLimit`. ESC is RETURN. F1 shows the menu's help (Session::menuHelp)
-// and asks again, the menu as it was.
+// value from 0 to `optionLimit`. ESC is RETURN. F1 shows the menu's help
+// (Session::menuHelp) and asks again, the menu as it was.
 bool readMainLevelOption(Session& s);
 bool readSubmenuOption(Session& s);
 

@@ -3,8 +3,8 @@
 #include "shell/line_fields.h"
 #include "shell/number_form.h"
 #include "shell/screen_ops.h"
-#include "shell/typed_input.h"
 #include "shell/step_back.h"
+#include "shell/typed_input.h"
 #include "variables/variable_table.h"
 
 namespace kora {

@@ -6,8 +6,8 @@
 #include "shell/number_form.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
-#include "shell/typed_input.h"
 #include "shell/step_back.h"
+#include "shell/typed_input.h"
 #include "variables/variable_entry.h"
 #include "variables/variable_file.h"
 

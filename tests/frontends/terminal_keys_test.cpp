@@ -321,7 +321,9 @@ TEST(TerminalKeys, WaitsBrieflyAfterALoneEscapeAndLongerInsideASequence) {
   const Case cases[] = {
       {"nothing held", {}, -1, {}},
       {"ESC alone", {ch(27)}, brief, {pressed(keys::Escape)}},
-      {"ESC O (F1 begun, or ESC and O)", {ch(27), ch('O')}, brief,
+      {"ESC O (F1 begun, or ESC and O)",
+       {ch(27), ch('O')},
+       brief,
        {pressed(keys::Escape), pressed("O")}},
       {"ESC [ (an arrow begun)", {ch(27), ch('[')}, gap, {}},
       {"ESC [ 1 1 (F1 begun)", text("\x1b[11"), gap, {}},

@@ -39,14 +39,17 @@ TEST_F(GeobaseTest, InteractionsForThreeRegionsInFileOrder) {
       EXPECT_NE(h.row(13).find("Bytes free"), std::string::npos);
     }
     h.keys("y");
-    EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want :  (ESC to go back)");
+    EXPECT_EQ(h.row(25),
+              "Press the last character of the filename extension you want :  (ESC to go "
+              "back)");
     // Keys no file name can hold are refused before any value is typed.
     for (const char* refused : {"?", "*", " ", "{F1}"}) {
       const int beeps = h.beeps();
       h.keys(refused);
       EXPECT_EQ(h.beeps(), beeps + 1) << refused;
       EXPECT_EQ(h.row(25),
-                "Press the last character of the filename extension you want :  (ESC to go back)");
+                "Press the last character of the filename extension you want :  (ESC to "
+                "go back)");
     }
     h.keys("1");
     EXPECT_EQ(h.row(4), "Enter the interaction between Regions 2 and 1 :  ?")

@@ -99,7 +99,9 @@ TEST(PlaneAnalysis, SquareCentreFromFirstScreenToTheSavedFile) {
   EXPECT_EQ(h.row(8), "corresponding points weights file.");
   EXPECT_EQ(h.row(10), "Here are the available points files:");
   EXPECT_EQ(h.row(13), "DEMO    .PT1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.  (ESC to go back)");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(10),
             "If you have already created a corresponding points weights file (see");

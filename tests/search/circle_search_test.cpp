@@ -74,7 +74,9 @@ TEST(CircleSearch, ListsEdgeAndOverlapPointsOnceAndSavesThemNumberedAnew) {
   EXPECT_EQ(h.row(1).substr(0, 39), "2.1       SEARCH FOR POINTS IN A CIRCLE");
   EXPECT_EQ(h.row(13), "Here are the available points files:");
   EXPECT_EQ(h.row(16), "DEMO    .PT1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.  (ESC to go back)");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(25), "How many circles do you want to search (1-9)?");
   h.line("2");
@@ -109,7 +111,9 @@ TEST(CircleSearch, ListsEdgeAndOverlapPointsOnceAndSavesThemNumberedAnew) {
   h.keys("y");
   EXPECT_EQ(h.row(5), "Here are the points filenames now in use:");
   EXPECT_EQ(h.row(8), "DEMO    .PT1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.  (ESC to go back)");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("5");
   EXPECT_EQ(h.fileBytes("DEMO.PT5"), pointsFile({{3, 4}, {4, 1}, {7, 0}, {-5, 0}}));
   EXPECT_EQ(h.fileBytes("DEMO.PT5"),
@@ -200,7 +204,9 @@ TEST(CircleSearch, NoAtTheCheckQuestionStartsAgainFromTheFileChoice) {
   h.keys("n");
   EXPECT_EQ(h.row(5),
             "This program identifies points from a points file that lie within a");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.  (ESC to go back)");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("2");
   h.line("1");
   h.line("7,7");

@@ -78,12 +78,14 @@ const EscCase Cases[] = {
      "Enter the default path/filename (no extension): ?"},
     {"variables typed count", "13ADEMOSET\n", "1",
      "How many variables do you want in the *.VAR file?"},
-    {"variables yes/no", "13ADEMOSET\n", "2", "Do you want to change values in these fields"},
+    {"variables yes/no", "13ADEMOSET\n", "2",
+     "Do you want to change values in these fields"},
     {"points file choice", "14ADEMOSET\n", "2",
      "Press the last character of the filename extension you want.  (ESC to go back)"},
     {"points typed real", "14ADEMOSET\n", "1",
      "How many points will there be in the file (max 48):"},
-    {"points one-key", "14ADEMOSET\n", "21ny", "How many points do you want to add (max 9):"},
+    {"points one-key", "14ADEMOSET\n", "21ny",
+     "How many points do you want to add (max 9):"},
     {"networks yes/no", "15ADEMOSET\n", "1",
      "Do you want to see a list of existing network files -- Y/N?"},
     {"networks file choice", "15ADEMOSET\n", "2y",
@@ -91,7 +93,8 @@ const EscCase Cases[] = {
     {"search drive", "2", "1", "Enter the drive where your data files are located:"},
     {"search file choice", "2", "1ADEMOSET\n",
      "Press the last character of the filename extension you want."},
-    {"search circle count", "2", "1ADEMOSET\n1", "How many circles do you want to search"},
+    {"search circle count", "2", "1ADEMOSET\n1",
+     "How many circles do you want to search"},
     {"regression typed real", "3", "1ADEMOSET\nx",
      "Enter a number for the dependent variable (RETURN to quit):"},
     {"regression one-key", "3", "1ADEMOSET\nx7\n",
@@ -104,7 +107,8 @@ const EscCase Cases[] = {
      "Select Gravity (G) or Distance (D) as your dependent variable."},
     {"location file choice", "4", "1ADEMOSET\n",
      "Press the last character of the filename extension you want."},
-    {"location yes/no", "4", "1ADEMOSET\n1", "Do you want to use a points weights file -- Y/N?"},
+    {"location yes/no", "4", "1ADEMOSET\n1",
+     "Do you want to use a points weights file -- Y/N?"},
     {"location one-key", "4", "1ADEMOSET\n1yy",
      "How many facilities do you want to locate (1-9):"},
     {"location typed reals", "4", "1ADEMOSET\n1yy1", "suggest its coordinates (X,Y)"},
@@ -141,8 +145,9 @@ TEST(StepBack, EscAtAnyQuestionReturnsToTheMenuAsItWasAndWritesNothing) {
 
 // ESC at a menu is RETURN: the same screen, the same colours.
 TEST(StepBack, EscAtAMenuIsReturn) {
-  const char* const menus[] = {"1", "12ADEMOSET\n", "13ADEMOSET\n", "14ADEMOSET\n",
-                               "15ADEMOSET\n", "2", "3", "4", "6"};
+  const char* const menus[] = {
+      "1", "12ADEMOSET\n", "13ADEMOSET\n", "14ADEMOSET\n", "15ADEMOSET\n", "2", "3", "4",
+      "6"};
   for (const char* keys : menus) {
     SCOPED_TRACE(keys);
     Harness byReturn;
@@ -177,7 +182,8 @@ TEST(StepBack, PausesPrintQuestionAndPanZoomKeepTheirMeaning) {
   h.keys("31ADEMOSET\n");
   ASSERT_EQ(h.row(25), "Press any key to proceed.");
   h.keys("{ESC}");
-  EXPECT_TRUE(h.screenContains("Enter a number for the dependent variable")) << h.screenText();
+  EXPECT_TRUE(h.screenContains("Enter a number for the dependent variable"))
+      << h.screenText();
   h.keys("{RET}{RET}{RET}");  // back to the main menu
 
   h.keys("121");  // the stem is known by now
@@ -202,8 +208,8 @@ TEST(StepBack, PausesPrintQuestionAndPanZoomKeepTheirMeaning) {
 
 struct TypedCase {
   const char* name;
-  const char* toMenu;   // keys from the main menu to the menu
-  const char* toWork;   // keys from the menu to a question after work typed
+  const char* toMenu;  // keys from the main menu to the menu
+  const char* toWork;  // keys from the menu to a question after work typed
 };
 
 // Dialogues that hold typed work not yet saved: values, points, links,
