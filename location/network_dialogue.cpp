@@ -91,8 +91,7 @@ void askNodeList(Session& s, int row, const char* prompt, NodeStatus status,
 void askSitesAndConstraints(Session& s, NetworkProblem& problem) {
   openNetworkScreen(s);
   for (;;) {
-    const int v =
-        keyValue(promptKey(s, "How many locations do you want to choose (1-9): "));
+    const int v = keyValue(askKey(s, "How many locations do you want to choose (1-9): "));
     if (v >= 1 && v <= MaxFacilities) {
       problem.sites = v;
       break;

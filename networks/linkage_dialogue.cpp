@@ -15,6 +15,7 @@
 #include "shell/rounding.h"
 #include "shell/replace_question.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -75,6 +76,7 @@ int askLinkCount(Session& s, const std::string& shownName, int highestNode) {
 // that fits a 16-bit integer; anything else is asked again.
 std::vector<LinkRecord> enterLinks(Session& s, int count, int highestNode) {
   std::vector<LinkRecord> links;
+  TypedWork typed(s);
   const auto isNode = [&](float v) {
     const double n = roundHalfEven(v);
     return n >= 1 && n <= highestNode;
@@ -94,6 +96,7 @@ std::vector<LinkRecord> enterLinks(Session& s, int count, int highestNode) {
                      static_cast<std::int16_t>(roundHalfEven(v.values[0])),
                      static_cast<std::int16_t>(roundHalfEven(v.values[1])),
                      static_cast<std::int16_t>(roundHalfEven(v.values[2]))});
+    typed.hold();
   }
   return links;
 }

@@ -34,7 +34,9 @@ TEST(NetworkAnalysis, PathOfThreeNodesFromFirstScreenToScreenB) {
   EXPECT_EQ(h.row(9), "or inclusion of specific nodes as optimum locations.");
   EXPECT_EQ(h.row(11), "Here are the available network files:");
   EXPECT_EQ(h.row(14), "DEMO    .NW1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(11), "Here are the link files for the network you have chosen:");
   EXPECT_EQ(h.row(13), "DEMO    .L11");
