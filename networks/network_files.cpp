@@ -1,6 +1,7 @@
 #include "networks/network_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <new>
 
@@ -164,6 +165,7 @@ std::vector<LinkRecord> parseLinkageFile(std::string_view bytes, int location) {
 }
 
 std::vector<LinkRecord> readLinkageFile(Session& s, const std::string& name, int location) {
+  settleLinkageFiles(s, name, location);
   return parseLinkageFile(readDataFile(s, name, location), location);
 }
 
@@ -223,6 +225,7 @@ DistanceFile parseDistanceFile(std::string_view bytes, int location) {
 }
 
 DistanceFile readDistanceFile(Session& s, const std::string& name, int location) {
+  settleLinkageFiles(s, name, location);
   return parseDistanceFile(readDataFile(s, name, location), location);
 }
 
@@ -282,6 +285,7 @@ DistanceMatrix parseDistanceMatrixFile(std::string_view bytes, int location) {
 
 // The file's bytes go to the reader as they are: a matrix file is large.
 DistanceMatrix readDistanceMatrixFile(Session& s, const std::string& name, int location) {
+  settleLinkageFiles(s, name, location);
   std::string bytes = readDataFile(s, name, location);
   const std::size_t size = bytes.size();
   DataFileReader in{std::move(bytes), location};
@@ -321,6 +325,37 @@ LinkageNames linkageNames(const Session& s, char network, char linkage) {
   const std::string tail{network, linkage};
   return {dataFileName(s, "L" + tail), dataFileName(s, "D" + tail),
           dataFileName(s, "X" + tail)};
+}
+
+std::string linkageSetName(const Session& s, char network) {
+  return dataFileName(s, std::string("NW") + network);
+}
+
+void settleLinkageFiles(Session& s, const std::string& anyName, int location) {
+  const std::size_t dot = anyName.rfind('.');
+  if (dot == std::string::npos || anyName.size() - dot != 4) {
+    return;
+  }
+  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(anyName[dot + 1])));
+  if (kind != 'L' && kind != 'D' && kind != 'X') {
+    return;
+  }
+  const std::string stem = anyName.substr(0, dot + 1);
+  const std::string tail = anyName.substr(dot + 2);
+  try {
+    s.machine.files.settleSet(stem + "NW" + tail[0],
+                              {stem + "X" + tail, stem + "D" + tail, stem + "L" + tail});
+  } catch (const NumberedError& e) {
+    raiseError(e.number, location);
+  }
+}
+
+void settleNetworkLinkages(Session& s, char network, int location) {
+  try {
+    s.machine.files.settleSet(linkageSetName(s, network), {});
+  } catch (const NumberedError& e) {
+    raiseError(e.number, location);
+  }
 }
 
 }  // namespace kora

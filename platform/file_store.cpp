@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -140,8 +141,12 @@ void checkPart(const std::string& part) {
   }
 }
 
-void writeFully(int fd, std::string_view bytes, const FileStore::Faults& faults) {
-  if (faults.writeError != 0) {
+void writeFully(int fd, std::string_view bytes, const FileStore::Faults& faults, int& writes,
+                const fs::path& path) {
+  if (faults.beforeStep) {
+    faults.beforeStep(path);
+  }
+  if (faults.writeError != 0 && writes++ >= faults.writesBeforeError) {
     // Half the bytes reach the disk before the failure, as on a full disk.
     (void)!::write(fd, bytes.data(), bytes.size() / 2);
     fail(numberForErrno(faults.writeError));
@@ -437,8 +442,12 @@ std::string FileStore::readProgramFile(std::string_view name) const {
   fail(err::FileNotFound);
 }
 
-void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
-  fs::path target = pathForWriting(name);
+namespace {
+
+// `bytes` under a temporary name beside `target`, renamed into place when
+// complete.
+void writeWhole(const fs::path& target, std::string_view bytes,
+                const FileStore::Faults& faults, int& writes) {
   checkReplaceable(target);
   static std::mt19937 rng{std::random_device{}()};
   fs::path temp;
@@ -459,7 +468,7 @@ void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
     fail(err::DeviceIo);
   }
   try {
-    writeFully(fd, bytes, faults_);
+    writeFully(fd, bytes, faults, writes, target);
     if (::fsync(fd) != 0 && errno != EINVAL) {
       fail(numberForErrno(errno));
     }
@@ -493,6 +502,12 @@ void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
   removeLeftoverTempFiles(target);
 }
 
+}  // namespace
+
+void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
+  writeWhole(pathForWriting(name), bytes, faults_, writes_);
+}
+
 void FileStore::appendTo(std::string_view name, std::string_view bytes) const {
   fs::path target = pathForWriting(name);
   checkReplaceable(target);
@@ -503,12 +518,202 @@ void FileStore::appendTo(std::string_view name, std::string_view bytes) const {
     fail(numberForErrno(errno));
   }
   try {
-    writeFully(fd, bytes, faults_);
+    writeFully(fd, bytes, faults_, writes_, target);
   } catch (...) {
     ::close(fd);
     throw;
   }
   ::close(fd);
+}
+
+namespace {
+
+constexpr std::string_view StagedEnd = ".kora-new";
+constexpr std::string_view JournalEnd = ".kora-set";
+
+fs::path stagedPathOf(const fs::path& target) {
+  return target.parent_path() / ("." + target.filename().string() + std::string(StagedEnd));
+}
+
+void syncDirectory(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
+}
+
+bool regularFileThere(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The journal's lines: "R name" (the staged file takes the name) or
+// "D name" (the name is removed), bare names in the journal's directory.
+struct JournalEntry {
+  bool replace = false;
+  std::string name;
+};
+
+std::vector<JournalEntry> parseJournal(const std::string& text) {
+  std::vector<JournalEntry> entries;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.size() > 2 && (line[0] == 'R' || line[0] == 'D') && line[1] == ' ') {
+      entries.push_back({line[0] == 'R', line.substr(2)});
+    }
+  }
+  return entries;
+}
+
+}  // namespace
+
+void FileStore::stageWrite(std::string_view name, std::string_view bytes, bool append) const {
+  const fs::path target = pathForWriting(name);
+  checkReplaceable(target);
+  const fs::path staged = stagedPathOf(target);
+  if (!append && fs::is_symlink(staged)) {
+    ::unlink(staged.c_str());
+  }
+  const int fd = ::open(staged.c_str(),
+                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC |
+                            (append ? O_APPEND : O_TRUNC),
+                        0666);
+  if (fd < 0) {
+    fail(numberForErrno(errno));
+  }
+  try {
+    writeFully(fd, bytes, faults_, writes_, staged);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) {
+    fail(numberForErrno(errno));
+  }
+}
+
+void FileStore::discardStaged(std::string_view name) const {
+  const fs::path staged = stagedPathOf(pathForWriting(name));
+  if (regularFileThere(staged)) {
+    ::unlink(staged.c_str());
+  }
+}
+
+void FileStore::commitSet(std::string_view setName,
+                          const std::vector<std::string>& names) const {
+  const fs::path setPath = pathForWriting(setName);
+  const fs::path journalPath =
+      setPath.parent_path() / ("." + setPath.filename().string() + std::string(JournalEnd));
+  std::string text;
+  std::vector<std::pair<fs::path, bool>> targets;  // path, replaced (or removed)
+  for (const std::string& name : names) {
+    const fs::path target = pathForWriting(name);
+    checkReplaceable(target);
+    const fs::path staged = stagedPathOf(target);
+    const bool replace = regularFileThere(staged);
+    if (replace) {
+      // The staged bytes reach the disk before the journal names them.
+      const int fd = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
+        const int e = errno;
+        if (fd >= 0) {
+          ::close(fd);
+        }
+        fail(numberForErrno(e));
+      }
+      ::close(fd);
+    }
+    targets.emplace_back(target, replace);
+    text += replace ? "R " : "D ";
+    text += target.filename().string();
+    text += '\n';
+  }
+  if (journalPath.parent_path() != targets.front().first.parent_path()) {
+    fail(err::BadFileName);  // a set lives in one directory
+  }
+  // The journal is written whole and renamed into place like any file.
+  try {
+    writeWhole(journalPath, text, faults_, writes_);
+  } catch (...) {
+    // The set was never decided: the old one stays.
+    for (const auto& [target, replace] : targets) {
+      if (replace) {
+        ::unlink(stagedPathOf(target).c_str());
+      }
+    }
+    throw;
+  }
+  for (const auto& [target, replace] : targets) {
+    if (faults_.beforeStep) {
+      faults_.beforeStep(target);
+    }
+    if (replace) {
+      if (::rename(stagedPathOf(target).c_str(), target.c_str()) != 0) {
+        fail(numberForErrno(errno));
+      }
+    } else if (regularFileThere(target) && ::unlink(target.c_str()) != 0) {
+      fail(numberForErrno(errno));
+    }
+  }
+  syncDirectory(journalPath.parent_path());
+  ::unlink(journalPath.c_str());
+}
+
+void FileStore::settleSet(std::string_view setName,
+                          const std::vector<std::string>& names) const {
+  const fs::path setPath = pathForWriting(setName);
+  const fs::path dir = setPath.parent_path();
+  const fs::path journalPath =
+      dir / ("." + setPath.filename().string() + std::string(JournalEnd));
+  std::vector<fs::path> targets;
+  for (const std::string& name : names) {
+    targets.push_back(pathForWriting(name));
+  }
+  removeLeftoverTempFiles(journalPath);
+  if (!regularFileThere(journalPath)) {
+    for (const fs::path& target : targets) {
+      const fs::path staged = stagedPathOf(target);
+      if (regularFileThere(staged)) {
+        ::unlink(staged.c_str());
+      }
+    }
+    return;
+  }
+  const std::vector<JournalEntry> entries = parseJournal(readWholeFile(journalPath, {}));
+  if (names.empty()) {
+    // The journal's own names, as far as they are plain names of files in
+    // its directory.
+    for (const JournalEntry& e : entries) {
+      if (!e.name.empty() && e.name[0] != '.' && e.name.find('/') == std::string::npos) {
+        targets.push_back(dir / e.name);
+      }
+    }
+  }
+  for (const fs::path& target : targets) {
+    const std::string fileName = target.filename().string();
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(),
+                     [&](const JournalEntry& e) { return e.name == fileName; });
+    const fs::path staged = stagedPathOf(target);
+    if (regularFileThere(staged)) {
+      if (::rename(staged.c_str(), target.c_str()) != 0) {
+        fail(numberForErrno(errno));
+      }
+    } else if (entry != entries.end() && !entry->replace && regularFileThere(target)) {
+      if (::unlink(target.c_str()) != 0) {
+        fail(numberForErrno(errno));
+      }
+    }
+  }
+  syncDirectory(dir);
+  ::unlink(journalPath.c_str());
 }
 
 void FileStore::remove(std::string_view name) const {
