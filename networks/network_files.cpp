@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "networks/matrix_reader.h"
 #include "platform/numbered_error.h"
 #include "points/points_weights_file.h"
 #include "shell/data_file.h"
@@ -255,41 +256,15 @@ std::string distanceMatrixFileText(const DistanceMatrix& m) {
   return text;
 }
 
-namespace {
-
-DistanceMatrix readMatrix(DataFileReader& in, std::size_t size, int location) {
-  DistanceMatrix m;
-  m.count = readCount(in, location);
-  const std::size_t n = static_cast<std::size_t>(m.count);
-  // Each value takes at least one character and a separator.
-  if (n * n > size / 2 + 1) {
-    raiseError(err::InputPastEnd, location);
-  }
-  try {
-    m.values.resize(n * n);
-  } catch (const std::bad_alloc&) {
-    raiseError(err::OutOfMemory, location);
-  }
-  for (float& v : m.values) {
-    v = in.readReal();
-  }
-  return m;
-}
-
-}  // namespace
-
+// The items are parsed in runs side by side (matrix_reader.h), with the
+// numbers and errors of reading them one after another.
 DistanceMatrix parseDistanceMatrixFile(std::string_view bytes, int location) {
-  DataFileReader in{std::string(bytes), location};
-  return readMatrix(in, bytes.size(), location);
+  return scanDistanceMatrix(bytes, location, nullptr);
 }
 
-// The file's bytes go to the reader as they are: a matrix file is large.
+// The file is read in pieces: a matrix file is large.
 DistanceMatrix readDistanceMatrixFile(Session& s, const std::string& name, int location) {
-  settleLinkageFiles(s, name, location);
-  std::string bytes = readDataFile(s, name, location);
-  const std::size_t size = bytes.size();
-  DataFileReader in{std::move(bytes), location};
-  return readMatrix(in, size, location);
+  return scanDistanceMatrixFile(s, name, location);
 }
 
 void writeDistanceMatrixFile(Session& s, const std::string& name, const DistanceMatrix& m,

@@ -363,7 +363,12 @@ bool FileStore::exists(std::string_view name) const {
 
 namespace {
 
-std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults) {
+// The bytes of the file at `path` in order, in pieces of `pieceBytes`
+// (the last one shorter), to `take` with the size of the whole file; a
+// false from `take` ends the reading. A byte-order mark at the start is
+// left out, of both the bytes and the size.
+void readFilePieces(const fs::path& path, const FileStore::Faults& faults,
+                    std::size_t pieceBytes, const FileStore::PieceReader& take) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     fail(numberForErrno(errno, true));
@@ -387,32 +392,66 @@ std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults)
     ::close(fd);
     fail(err::CannotRead);
   }
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
+  std::uint64_t size = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size),
+                                               faults.readLimit);
+  std::string piece;
+  std::size_t total = 0;
+  bool first = true;
+  bool more = true;
+  try {
+    while (more) {
+      piece.resize(std::max<std::size_t>(pieceBytes, ByteOrderMark.size()));
+      std::size_t got = 0;
+      while (got < piece.size()) {
+        const ssize_t n = ::read(fd, piece.data() + got, piece.size() - got);
+        if (n < 0) {
+          if (errno == EINTR) {
+            continue;
+          }
+          fail(numberForErrno(errno, true));
+        }
+        if (n == 0) {
+          more = false;
+          break;
+        }
+        got += static_cast<std::size_t>(n);
       }
-      int e = errno;
-      ::close(fd);
-      fail(numberForErrno(e, true));
+      if (total + got >= faults.readLimit) {
+        got = faults.readLimit - total;  // the file was cut short meanwhile
+        more = false;
+      }
+      total += got;
+      piece.resize(got);
+      std::string_view bytes = piece;
+      if (first) {
+        first = false;
+        // Editors may begin a UTF-8 file with a byte-order mark; it is no
+        // data.
+        if (bytes.starts_with(ByteOrderMark)) {
+          bytes.remove_prefix(ByteOrderMark.size());
+          size -= std::min<std::uint64_t>(size, ByteOrderMark.size());
+        }
+      }
+      if (!take(bytes, size) ) {
+        break;
+      }
     }
-    if (n == 0) {
-      break;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-    if (bytes.size() >= faults.readLimit) {
-      bytes.resize(faults.readLimit);  // the file was cut short meanwhile
-      break;
-    }
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
   ::close(fd);
-  // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
-  if (bytes.starts_with(ByteOrderMark)) {
-    bytes.erase(0, ByteOrderMark.size());
-  }
+}
+
+std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults) {
+  std::string bytes;
+  readFilePieces(path, faults, 1 << 20, [&](std::string_view piece, std::uint64_t size) {
+    if (bytes.empty()) {
+      bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1ULL << 32)));
+    }
+    bytes.append(piece);
+    return true;
+  });
   return bytes;
 }
 
@@ -420,6 +459,11 @@ std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults)
 
 std::string FileStore::readAll(std::string_view name) const {
   return readWholeFile(find(name), faults_);
+}
+
+void FileStore::readInPieces(std::string_view name, std::size_t pieceBytes,
+                             const PieceReader& take) const {
+  readFilePieces(find(name), faults_, pieceBytes, take);
 }
 
 void FileStore::setProgramDirectories(std::vector<fs::path> dirs) {

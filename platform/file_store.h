@@ -63,6 +63,12 @@ class FileStore {
   bool exists(std::string_view name) const;
   // The file's bytes, without a UTF-8 byte-order mark at its start.
   std::string readAll(std::string_view name) const;
+  // The same bytes in pieces of `pieceBytes` (the last shorter), each to
+  // `take` with the size of the whole file (without a byte-order mark);
+  // `take` returns false to read no further. For files too large to hold.
+  using PieceReader = std::function<bool(std::string_view piece, std::uint64_t size)>;
+  void readInPieces(std::string_view name, std::size_t pieceBytes,
+                    const PieceReader& take) const;
   // Writes the whole file under a temporary name in the same directory and
   // renames it into place only when complete, so a failure never leaves a
   // damaged file and an old file stays as it was. A temporary file of the
