@@ -239,7 +239,8 @@ void runNetworkLocation(Session& s) {
   print(s, "Computing optimum location.  Now examining node no.: ");
   NetworkResult result;
   try {
-    result = locateInNetwork(problem, [&](int i) { printAt(s, 25, 53, numberForm(i)); });
+    result = locateInNetwork(
+        problem, [&](int i) { printAt(s, 25, 53, numberForm(i)); }, s.machine.workers);
   } catch (const std::bad_alloc&) {
     // The weighted distances of a very large network do not fit.
     raiseError(err::OutOfMemory, loc::SearchNetwork);
