@@ -253,6 +253,20 @@ TEST(PlaneAnalysis, AHundredAndTwentyPointsWidenTheNumbersToTwoColumns) {
   EXPECT_EQ(cells(h, 8, 29, 20), "   17       1       ") << h.screenText();
 }
 
+TEST(PlaneAnalysis, AWeightBeyondSixteenBitsIsTakenAndShownInAWiderField) {
+  Harness h;
+  h.writeFile("DEMO.PT1", Square);
+  h.writeFile("DEMO.WP1", pointsWeightsFileText({41500, 1, 1, 1}));
+  openLocationMenu(h);
+  toPointsTable(h, "1", true);
+  EXPECT_EQ(h.row(6), "No  X-Crd  Y-Crd    Weight   No  X-Crd  Y-Crd    Weight");
+  EXPECT_EQ(h.row(8), " 1   0.00   0.00  41500.00");
+  EXPECT_EQ(h.row(9), " 2   2.00   0.00      1.00");
+  runWithGuesses(h, "1", {"1,1"});
+  // The heavy corner draws the facility onto it.
+  EXPECT_EQ(h.row(9), "             1          0.00         0.00") << h.screenText();
+}
+
 TEST(PlaneAnalysis, EqualGuessesShowEveryPointAtFacilityTwo) {
   Harness h;
   h.writeFile("DEMO.PT1", Square);
