@@ -63,6 +63,7 @@ std::string importReportText(const std::string& source, const ImportProjection& 
        "\r\n";
   t += "offset: " + exact(placement.offsetX) + " " + exact(placement.offsetY) + "\r\n";
   t += "unit: " + exact(placement.unit) + "\r\n";
+  t += "scale: " + placement.scaleUnit + "\r\n";
   t += "regions: " + std::to_string(regions.size()) + "\r\n";
   t += "region name source_area kept_area change_% parts_dropped holes_kept\r\n";
   for (const ImportRegionLine& r : regions) {
@@ -101,6 +102,8 @@ std::optional<ImportProjection> parseImportProjection(std::string_view text) {
       p.offsetY = v[1];
     } else if (key == "unit") {
       if (!reals(value, 1, &p.unit) || !(p.unit > 0)) return std::nullopt;
+    } else if (key == "scale") {
+      if (!value.empty()) p.scaleUnit = value;
     } else if (key == "regions") {
       break;  // the per-region table follows
     }

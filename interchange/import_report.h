@@ -21,6 +21,7 @@ namespace kora {
 //   projection: <PROJ string of the plane the map is measured in, or none>
 //   offset: <x> <y>
 //   unit: <u>
+//   scale: <km, miles or units: the map's scale unit>
 //   regions: <count>
 //   <one line per region: number, name in double quotes, source area, kept
 //    area (both in square scale units), change in %, parts dropped, holes kept>
@@ -31,7 +32,7 @@ namespace kora {
 // units (metres for every plane this program makes from longitude and
 // latitude). `projection: none` is a map whose coordinates were taken as
 // they were (plane units, offset 0 0, unit 1): it has no coordinate system.
-// Only the lines up to `unit:` are needed to read the placement back; keys
+// Only the lines up to `scale:` are needed to read the placement back; keys
 // are matched without regard to case and a line of another key is skipped,
 // so the format may grow.
 struct ImportProjection {
@@ -40,6 +41,7 @@ struct ImportProjection {
   double offsetX = 0;
   double offsetY = 0;
   double unit = 1;  // plane units in one grid unit of the map
+  std::string scaleUnit = "units";
 
   bool hasProjection() const { return !projection.empty(); }
 };

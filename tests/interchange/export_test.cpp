@@ -96,7 +96,7 @@ TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
 void makeMapWithPointsAndNetwork(const TempDir& dir) {
   writeLayer(dir / "squares.shp", {{"POLYGON ((0 0,1 0,1 1,0 1,0 0))", {{"POP", 5}}},
                                    {"POLYGON ((1 0,2 0,2 1,1 1,1 0))", {{"POP", 7}}}});
-  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "squares.shp", "A:MAP"})).status, 0);
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "squares.shp", "A:MAP", "--plane"})).status, 0);
   PointSet schools, centroids;
   schools.add(0.5f, 0.25f);
   schools.add(1.5f, 0.75f);
