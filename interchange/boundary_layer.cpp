@@ -443,9 +443,22 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
   const int orderIndex = request.orderField.empty()
                              ? -1
                              : fieldIndex(*defn, request.orderField, "--order", out.layerName);
-  const int nameIndex = request.nameField.empty()
-                            ? -1
-                            : fieldIndex(*defn, request.nameField, "--name", out.layerName);
+  // A layer this program exported carries its placement, and its fields
+  // region (the region's number), name and source_id (from the key file)
+  // are the map's own, not variables.
+  const char* placementText = layer->GetMetadataItem(PlacementMetadata);
+  if (placementText == nullptr) placementText = layer->GetMetadataItem("DESCRIPTION");
+  const bool exported =
+      placementText != nullptr && parseImportProjection(placementText).has_value();
+  int nameIndex = request.nameField.empty()
+                      ? -1
+                      : fieldIndex(*defn, request.nameField, "--name", out.layerName);
+  int idIndex = -1, numberIndex = -1;
+  if (exported) {
+    if (nameIndex < 0) nameIndex = defn->GetFieldIndex("name");
+    idIndex = defn->GetFieldIndex("source_id");
+    numberIndex = defn->GetFieldIndex("region");
+  }
   const int groupIndex =
       request.dissolveField.empty()
           ? -1
@@ -454,6 +467,8 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
   std::vector<int> texts;
   for (int i = 0; i < defn->GetFieldCount(); ++i) {
     OGRFieldDefn* f = defn->GetFieldDefn(i);
+    if (i == nameIndex && exported) continue;
+    if (i == idIndex || i == numberIndex) continue;
     if (numeric(f->GetType())) {
       numbers.push_back({i, f->GetNameRef()});
     } else {
@@ -512,7 +527,9 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
       feature.orderNumber = f->GetFieldAsDouble(orderIndex);
       feature.orderText = f->GetFieldAsString(orderIndex);
     }
-    feature.id = std::to_string(f->GetFID());
+    feature.id = idIndex >= 0 && f->IsFieldSetAndNotNull(idIndex)
+                     ? std::string(f->GetFieldAsString(idIndex))
+                     : std::to_string(f->GetFID());
     features.push_back(std::move(feature));
   }
   // A file whose own count promises more features than it gives is cut
@@ -608,10 +625,8 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
                                                   : " where " + request.where));
   }
 
-  const char* exported = layer->GetMetadataItem(PlacementMetadata);
-  if (exported == nullptr) exported = layer->GetMetadataItem("DESCRIPTION");
   Placement placement = place(layer->GetSpatialRef(), out.layerName, regions, request,
-                              exported != nullptr ? exported : "");
+                              exported ? placementText : "");
   out.placement = placement.kept;
   out.scaleUnit = placement.kept.scaleUnit;
   out.coordinates = placement.description;

@@ -53,17 +53,30 @@ bool reals(const std::string& text, std::size_t count, double* out) {
 
 }  // namespace
 
-std::string importReportText(const std::string& source, const ImportProjection& placement,
-                             const std::vector<ImportRegionLine>& regions) {
-  std::string t = "KORA import report\r\n";
-  t += "source: " + source + "\r\n";
-  t += "crs: " + (placement.crs.empty() ? std::string("none") : placement.crs) + "\r\n";
+namespace {
+
+std::string placementLines(const ImportProjection& placement) {
+  std::string t = "crs: " + (placement.crs.empty() ? std::string("none") : placement.crs) + "\r\n";
   t += "projection: " +
        (placement.projection.empty() ? std::string("none") : placement.projection) +
        "\r\n";
   t += "offset: " + exact(placement.offsetX) + " " + exact(placement.offsetY) + "\r\n";
   t += "unit: " + exact(placement.unit) + "\r\n";
   t += "scale: " + placement.scaleUnit + "\r\n";
+  return t;
+}
+
+}  // namespace
+
+std::string placementText(const ImportProjection& placement) {
+  return "KORA map placement\r\n" + placementLines(placement);
+}
+
+std::string importReportText(const std::string& source, const ImportProjection& placement,
+                             const std::vector<ImportRegionLine>& regions) {
+  std::string t = "KORA import report\r\n";
+  t += "source: " + source + "\r\n";
+  t += placementLines(placement);
   t += "regions: " + std::to_string(regions.size()) + "\r\n";
   t += "region name source_area kept_area change_% parts_dropped holes_kept\r\n";
   for (const ImportRegionLine& r : regions) {

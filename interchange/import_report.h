@@ -56,6 +56,10 @@ struct ImportRegionLine {
   int holesKept = 0;
 };
 
+// The placement lines alone ("KORA map placement", then crs: to scale:), as
+// an exported layer carries them.
+std::string placementText(const ImportProjection& placement);
+
 std::string importReportText(const std::string& source, const ImportProjection& placement,
                              const std::vector<ImportRegionLine>& regions);
 

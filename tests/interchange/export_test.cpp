@@ -37,7 +37,7 @@ std::vector<std::string> driveArgs(const TempDir& dir, std::vector<std::string> 
   return words;
 }
 
-TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
+TEST(Export, ImportingTheExportGivesTheSameMap) {
   for (const std::string file : {"columbus.gpkg", "columbus.geojson"}) {
     SCOPED_TRACE(file);
     TempDir dir;
@@ -49,45 +49,63 @@ TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
         << imported.said;
     const CommandRun exported = runCommand(false, driveArgs(dir, {"A:COL", dir / file}));
     ASSERT_EQ(exported.status, 0) << exported.complaint;
+    EXPECT_NE(exported.said.find("coordinates: " +
+                                 std::string(file.ends_with("json")
+                                                 ? "longitude and latitude (WGS84)"
+                                                 : "WGS 84 (EPSG:4326), the system of the "
+                                                   "imported layer")),
+              std::string::npos)
+        << exported.said;
     const ImportedMap map(dir, "COL");
-    Dataset out(dir / file);
-    OGRLayer* regions = out.layer("regions");
-    ASSERT_NE(regions, nullptr);
-    ASSERT_EQ(regions->GetFeatureCount(), 49);
-    OGRFeatureDefn* defn = regions->GetLayerDefn();
-    ASSERT_EQ(defn->GetFieldCount(), 21);
-    EXPECT_STREQ(defn->GetFieldDefn(0)->GetNameRef(), "region");
-    EXPECT_STREQ(defn->GetFieldDefn(9)->GetNameRef(), "CRIME");
-    int r = 0;
-    double areas = 0;
-    OGRMultiPolygon all;
-    for (auto& feature : *regions) {
-      ++r;
-      // Simplified, every region is still a simple polygon, and no two
-      // overlap: their areas add up to the area of their union.
-      const OGRPolygon* polygon = feature->GetGeometryRef()->toPolygon();
-      EXPECT_TRUE(polygon->IsValid()) << "region " << r;
-      areas += polygon->get_Area();
-      all.addGeometry(polygon);
-      EXPECT_EQ(feature->GetFieldAsInteger(0), r);
-      for (int v = 1; v <= 20; ++v) {
-        EXPECT_EQ(static_cast<float>(feature->GetFieldAsDouble(v)),
-                  map.variables.value(v, r));
+    {
+      Dataset out(dir / file);
+      OGRLayer* regions = out.layer("regions");
+      ASSERT_NE(regions, nullptr);
+      ASSERT_EQ(regions->GetFeatureCount(), 49);
+      OGRFeatureDefn* defn = regions->GetLayerDefn();
+      ASSERT_EQ(defn->GetFieldCount(), 23);  // region, name, source_id, 20 variables
+      EXPECT_STREQ(defn->GetFieldDefn(0)->GetNameRef(), "region");
+      EXPECT_STREQ(defn->GetFieldDefn(11)->GetNameRef(), "CRIME");
+      int r = 0;
+      double areas = 0;
+      OGRMultiPolygon all;
+      for (auto& feature : *regions) {
+        ++r;
+        // Simplified, every region is still a valid polygon, and no two
+        // overlap: their areas add up to the area of their union.
+        const OGRGeometry* g = feature->GetGeometryRef();
+        EXPECT_TRUE(g->IsValid()) << "region " << r;
+        areas += OGR_G_Area(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(g)));
+        all.addGeometry(g);
+        EXPECT_EQ(feature->GetFieldAsInteger(0), r);
+        EXPECT_EQ(feature->GetFieldAsInteger("source_id"), r - 1);
+        for (int v = 1; v <= 20; ++v) {
+          EXPECT_EQ(static_cast<float>(feature->GetFieldAsDouble(v + 2)),
+                    map.variables.value(v, r));
+        }
+        // Back in the layer's longitudes and latitudes (the neighbourhoods
+        // lie between 5.7 and 11.3 east, 10.7 and 14.8 north).
+        OGREnvelope e;
+        g->getEnvelope(&e);
+        EXPECT_GT(e.MinX, 5.7);
+        EXPECT_LT(e.MaxX, 11.3);
+        EXPECT_GT(e.MinY, 10.7);
+        EXPECT_LT(e.MaxY, 14.8);
       }
-      const OGRLinearRing* ring =
-          feature->GetGeometryRef()->toPolygon()->getExteriorRing();
-      const std::vector<float> xs = map.xs(r), ys = map.ys(r);
-      ASSERT_EQ(ring->getNumPoints(), static_cast<int>(xs.size()) + 1);  // closed
-      for (std::size_t k = 0; k < xs.size(); ++k) {
-        EXPECT_EQ(static_cast<float>(ring->getX(static_cast<int>(k))), xs[k]);
-        EXPECT_EQ(static_cast<float>(ring->getY(static_cast<int>(k))), ys[k]);
-      }
+      EXPECT_EQ(r, 49);
+      std::unique_ptr<OGRGeometry> united(all.UnionCascaded());
+      ASSERT_TRUE(united);
+      EXPECT_NEAR(OGR_G_Area(OGRGeometry::ToHandle(united.get())), areas, areas * 1e-6);
     }
-    EXPECT_EQ(r, 49);
-    std::unique_ptr<OGRGeometry> united(all.UnionCascaded());
-    ASSERT_TRUE(united);
-    EXPECT_NEAR(OGR_G_Area(OGRGeometry::ToHandle(united.get())), areas, areas * 1e-6);
     for (const std::string& name : dir.names()) EXPECT_NE(name[0], '.') << name;
+
+    // The exported file comes back as the same map, point for point.
+    const CommandRun again = runCommand(true, driveArgs(dir, {dir / file, "A:BACK"}));
+    ASSERT_EQ(again.status, 0) << again.complaint;
+    EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("COL.COO"));
+    EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("COL.REG"));
+    EXPECT_EQ(dir.bytes("BACK.VAR"), dir.bytes("COL.VAR"));
+    EXPECT_EQ(dir.bytes("BACK.KEY"), dir.bytes("COL.KEY"));
   }
 }
 
