@@ -491,6 +491,12 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
   CPLErrorReset();
   for (FeaturePtr f(layer->GetNextFeature());; f.reset(layer->GetNextFeature())) {
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal) {
+      // Some formats take the condition only when the first feature is read.
+      if (!request.where.empty() && out.features == 0) {
+        throw InterchangeError("the condition --where \"" + request.where +
+                               "\" cannot be used on layer " + out.layerName +
+                               lastGdalMessage());
+      }
       damaged(request, "after " + std::to_string(out.features) + " features" +
                            lastGdalMessage());
     }

@@ -97,6 +97,61 @@ std::string coordinateInputText(const BuiltMap& map) {
   return out.take();
 }
 
+// The map's numbering made to depend on its shape alone, not on where the
+// layer's rings begin: the outline starts at its lowest (then leftmost)
+// point, every region ring at its lowest point, and the other points are
+// numbered in the order the regions then meet them. So a map exported and
+// imported again, whose rings begin elsewhere, gets the same files.
+void numberByShape(BuiltMap& map) {
+  const auto below = [&](int a, int b) {
+    const std::size_t i = static_cast<std::size_t>(a - 1), j = static_cast<std::size_t>(b - 1);
+    return map.y[i] != map.y[j] ? map.y[i] < map.y[j] : map.x[i] < map.x[j];
+  };
+  // The start of a ring: its lowest point, and where a ring passes it
+  // twice (a cut), the pass that goes on to the lower point.
+  const auto startOf = [&](const std::vector<int>& ring) {
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < ring.size(); ++k) {
+      const int p = ring[k], q = ring[best];
+      if (below(p, q) ||
+          (p == q && below(ring[(k + 1) % ring.size()], ring[(best + 1) % ring.size()]))) {
+        best = k;
+      }
+    }
+    return static_cast<std::ptrdiff_t>(best);
+  };
+  const auto rotated = [&](std::vector<int> ring) {
+    if (!ring.empty()) std::rotate(ring.begin(), ring.begin() + startOf(ring), ring.end());
+    return ring;
+  };
+  std::vector<int> outline;
+  for (int p = 1; p <= map.perimeterCount; ++p) outline.push_back(p);
+  outline = rotated(outline);
+  std::vector<int> number(static_cast<std::size_t>(map.pointCount()) + 1, 0);
+  int next = 0;
+  for (int p : outline) number[static_cast<std::size_t>(p)] = ++next;
+  for (auto& ring : map.regions) {
+    ring = rotated(ring);
+    for (int p : ring) {
+      if (number[static_cast<std::size_t>(p)] == 0) number[static_cast<std::size_t>(p)] = ++next;
+    }
+  }
+  for (int p = 1; p <= map.pointCount(); ++p) {
+    if (number[static_cast<std::size_t>(p)] == 0) number[static_cast<std::size_t>(p)] = ++next;
+  }
+  std::vector<float> x(map.x.size()), y(map.y.size());
+  for (int p = 1; p <= map.pointCount(); ++p) {
+    const std::size_t to = static_cast<std::size_t>(number[static_cast<std::size_t>(p)] - 1);
+    x[to] = map.x[static_cast<std::size_t>(p - 1)];
+    y[to] = map.y[static_cast<std::size_t>(p - 1)];
+  }
+  map.x = std::move(x);
+  map.y = std::move(y);
+  for (auto& ring : map.regions) {
+    for (int& p : ring) p = number[static_cast<std::size_t>(p)];
+  }
+}
+
 MapCoordinates coordinatesOf(const BuiltMap& map, const BoundaryLayer& layer) {
   MapCoordinates c;
   c.pointCount = static_cast<std::int16_t>(map.pointCount());
@@ -393,6 +448,7 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
     BuiltMap map;
     try {
       map = buildMap(layer.regions, options);
+      numberByShape(map);
     } catch (const MapBuildError& e) {
       throw InterchangeError("layer " + layer.layerName + " cannot become a map: " +
                              tooManyPoints(e.what(), layer.regions.size(),

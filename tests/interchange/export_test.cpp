@@ -234,3 +234,123 @@ TEST(Export, BadMapsAndBadTargetsAreRefusedWithNoFileLeft) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST(Export, AFailedWriteLeavesEveryOldFileAsItWas) {
+  TempDir dir;
+  makeMapWithPointsAndNetwork(dir);
+  const std::vector<std::string> args =
+      driveArgs(dir, {"A:MAP", dir / "map.geojson", "--force"});
+  ASSERT_EQ(runCommand(false, args).status, 0);
+  const std::vector<std::string> before = dir.names();
+  std::vector<std::string> old;
+  for (const std::string& name : before) old.push_back(dir.bytes(name));
+  // The disk fills up while the second, then the last of five files is
+  // written.
+  for (int failing : {2, 5}) {
+    SCOPED_TRACE(failing);
+    CommandRun run;
+    const CommandOutput out{
+        [&](std::string_view t) { run.said += std::string(t) + "\n"; },
+        [&](std::string_view t) { run.complaint += std::string(t) + "\n"; }};
+    run.status = runExport(args, out, ExportFaults{failing, ENOSPC});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.complaint.find(": the disk is full; no file was changed"),
+              std::string::npos)
+        << run.complaint;
+    EXPECT_EQ(run.said.find("Wrote"), std::string::npos) << run.said;
+    ASSERT_EQ(dir.names(), before);
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      EXPECT_EQ(dir.bytes(before[k]), old[k]) << before[k];
+    }
+  }
+}
+
+TEST(Export, AVariableCalledFidLeavesTheGeoPackageItsOwnId) {
+  // A shapefile without attributes gets a field FID from the library.
+  TempDir dir;
+  writeLayer(dir / "bare.shp", {{"POLYGON ((0 0,1 0,1 1,0 1,0 0))", {}},
+                                {"POLYGON ((1 0,2 0,2 1,1 1,1 0))", {}}});
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "bare.shp", "A:MAP", "--plane"})).status,
+            0);
+  ASSERT_EQ(ImportedMap(dir, "MAP").variables.names, std::vector<std::string>{"FID"});
+  const CommandRun run = runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.gpkg"}));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_NE(run.said.find("the GeoPackage's own feature id is the column fid_2 (a field of "
+                          "the map is called fid)"),
+            std::string::npos)
+      << run.said;
+  Dataset out(dir / "map.gpkg");
+  OGRLayer* regions = out.layer("regions");
+  ASSERT_NE(regions, nullptr);
+  EXPECT_STREQ(regions->GetFIDColumn(), "fid_2");
+  FeaturePtrForTest second(regions->GetFeature(2));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetFieldAsInteger("FID"), 1);
+}
+
+TEST(Export, AProjectedMapGoesBackToItsGridOrToDegrees) {
+  TempDir dir;
+  writeLayer(dir / "cantons.shp",
+             {{"POLYGON ((2600000 1200000,2610000 1200000,2610000 1210000,2600000 "
+               "1210000,2600000 1200000))",
+               {{"POP", 5}}}},
+             2056);
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "cantons.shp", "A:MAP"})).status, 0);
+  struct Case {
+    std::string file;
+    std::vector<std::string> options;
+    double x, y, tolerance;  // the first corner
+  };
+  const Case cases[] = {
+      {"back.gpkg", {}, 2600000, 1200000, 1e-6},
+      {"wgs.geojson", {}, 7.4386, 46.9511, 1e-3},
+      {"wgs.gpkg", {"--crs", "EPSG:4326"}, 7.4386, 46.9511, 1e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> words{"A:MAP", dir / c.file};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const CommandRun run = runCommand(false, driveArgs(dir, words));
+    ASSERT_EQ(run.status, 0) << run.complaint;
+    Dataset out(dir / c.file);
+    OGRLayer* regions = out.layer("regions");
+    ASSERT_NE(regions, nullptr);
+    FeaturePtrForTest first(regions->GetNextFeature());
+    ASSERT_TRUE(first);
+    const OGRLinearRing* ring = first->GetGeometryRef()->toPolygon()->getExteriorRing();
+    double x = HUGE_VAL, y = HUGE_VAL;
+    for (int k = 0; k < ring->getNumPoints(); ++k) {
+      x = std::min(x, ring->getX(k));
+      y = std::min(y, ring->getY(k));
+    }
+    EXPECT_NEAR(x, c.x, c.tolerance);
+    EXPECT_NEAR(y, c.y, c.tolerance);
+  }
+}
+
+TEST(Export, ATypedMapHasNoSystemAndSaysSo) {
+  TempDir dir;
+  makeMapWithPointsAndNetwork(dir);
+  fs::remove(dir.path() / "MAP.IMP");  // as a map typed at the menus has none
+  const CommandRun run = runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.geojson"}));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_NE(run.said.find("coordinates: the map has no coordinate system (no A:MAP.IMP with "
+                          "a projection): written in its grid units, with none"),
+            std::string::npos)
+      << run.said;
+  EXPECT_EQ(dir.bytes("map.geojson").find("\"crs\""), std::string::npos);
+  const CommandRun crs =
+      runCommand(false, driveArgs(dir, {"A:MAP", dir / "o.gpkg", "--crs", "EPSG:4326"}));
+  EXPECT_EQ(crs.status, 2);
+  EXPECT_NE(crs.complaint.find("has no coordinate system"), std::string::npos);
+  // Still the same map when it comes back.
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "map.geojson", "A:BACK"})).status, 0);
+  EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+  EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("MAP.REG"));
+}
+
+}  // namespace
+}  // namespace kora::test
