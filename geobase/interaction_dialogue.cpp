@@ -8,6 +8,7 @@
 #include "shell/line_fields.h"
 #include "shell/number_form.h"
 #include "shell/rounding.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
 
@@ -54,8 +55,9 @@ void createInteractionFile(Session& s) {
   if (!askNoOnly(s, "Do you want to proceed -- Y/N? ")) {
     return;
   }
-  const std::string name = pickExtensionCharacter(
-      s, "Press the last character of the filename extension you want :", "IC");
+  const std::string name =
+      pickFileToWrite(s, "Press the last character of the filename extension you want :",
+                      "IC", {FileContents::Count::Lines, "values"});
   drawScreenFrame(s);
   locate(s, 4, 1);
   const int regions = readRegionCount(s, loc::InteractionRegionCount);

@@ -126,7 +126,7 @@ ThematicOutcome chooseThematicVariable(Session& s, MapSession& m) {
     t.values = table.values[static_cast<std::size_t>(*v - 1)];
     const auto classes = equalIntervalClasses(t.values, classCount);
     if (!classes) {
-      showMessage(s, "Values beyond -32768 to 32767 cannot be put in classes.");
+      showMessage(s, "The variable file holds no regions to put in classes.");
       continue;
     }
     t.classes = *classes;

@@ -13,6 +13,7 @@
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/rounding.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
 
@@ -54,7 +55,11 @@ void offerLinkageListing(Session& s, const ChosenNetwork& net) {
 char chooseLinkageCharacter(Session& s, const ChosenNetwork& net) {
   printAt(s, 24, 1,
           "The linkage filename will be " + s.state.dataFilePrefix + ".L" + net.character + "?");
-  return pickExtensionCharacter(s, ExtensionPrompt, std::string("L") + net.character).back();
+  // The distance and distance-matrix files of the linkage are made anew
+  // with it: the question about the linkage file stands for all three.
+  return pickFileToWrite(s, ExtensionPrompt, std::string("L") + net.character,
+                         {FileContents::Count::FirstNumber, "links"})
+      .back();
 }
 
 int askLinkCount(Session& s, const std::string& shownName, int highestNode) {
@@ -126,14 +131,10 @@ void makeDistanceFile(Session& s, const ChosenNetwork& net, const LinkageNames& 
   }
 }
 
-// Shows the source whose row was written last, at the end of the bottom
-// line's message. The front end draws the screen at a pause; a pause of
-// nothing shows it without slowing the build.
+// Shows the source of the row taken last, at the end of the bottom line's
+// message; the front end shows it while the build goes on.
 void showProgress(Session& s, int source) {
   printAt(s, BottomRow, 24, numberForm(source));
-  if (s.machine.clock != nullptr) {
-    s.machine.clock->sleepMs(0);
-  }
 }
 
 // buildDistanceMatrix into the matrix file, piece by piece. A failed write

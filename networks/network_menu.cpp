@@ -7,6 +7,7 @@
 #include "points/points_map_scale.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
 
@@ -92,7 +93,8 @@ void createNetworkFile(Session& s) {
     printLine(s);
     listFilesOfKind(s, ".NW?");
   }
-  const std::string name = pickExtensionCharacter(s, ExtensionPrompt, "NW");
+  const std::string name = pickFileToWrite(s, ExtensionPrompt, "NW",
+                                          {FileContents::Count::FirstNumber, "nodes"});
   const int n = askNodeCount(s, name);
 
   drawScreenFrame(s);
@@ -147,8 +149,9 @@ void createNodesWeightsFile(Session& s) {
     }
     // The kind of the file to be written, which the question is about.
     printAt(s, 24, 1, "The nodes weights filename will be " + s.state.dataFilePrefix + ".WN?");
-    const std::string name = pickExtensionCharacter(
-        s, "Enter the last character of the filename extension you want: ", "WN");
+    const std::string name =
+        pickFileToWrite(s, "Enter the last character of the filename extension you want: ",
+                        "WN", {FileContents::Count::Lines, "weights"});
     beepAndClearBottomLine(s);
     print(s, "Writing file " + name + " . . . .");
     writeNodesWeightsFile(s, name, weights);

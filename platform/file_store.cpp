@@ -358,7 +358,8 @@ bool FileStore::exists(std::string_view name) const {
 
 namespace {
 
-std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults) {
+std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults,
+                          bool dropByteOrderMark) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     fail(numberForErrno(errno, true));
@@ -405,7 +406,7 @@ std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults)
   }
   ::close(fd);
   // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
-  if (bytes.starts_with(ByteOrderMark)) {
+  if (dropByteOrderMark && bytes.starts_with(ByteOrderMark)) {
     bytes.erase(0, ByteOrderMark.size());
   }
   return bytes;
@@ -414,7 +415,7 @@ std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults)
 }  // namespace
 
 std::string FileStore::readAll(std::string_view name) const {
-  return readWholeFile(find(name), faults_);
+  return readWholeFile(find(name), faults_, true);
 }
 
 void FileStore::setProgramDirectories(std::vector<fs::path> dirs) {
@@ -431,7 +432,7 @@ std::string FileStore::readProgramFile(std::string_view name) const {
     }
     std::string found = findEntry(dir, part);
     if (!found.empty() && !fs::is_directory(dir / found, ec)) {
-      return readWholeFile(dir / found, faults_);
+      return readWholeFile(dir / found, faults_, false);
     }
   }
   fail(err::FileNotFound);

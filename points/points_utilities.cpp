@@ -12,6 +12,7 @@
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/print_screen.h"
+#include "shell/replace_question.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
@@ -133,8 +134,9 @@ void createPointsWeightsFile(Session& s) {
     const PointSet set = choosePointsFile(s).points;
     weights = enterWeights(s, set.count());
   } while (!askNoOnly(s, "Are these weights okay as entered -- Y/N? "));
-  const std::string name = pickExtensionCharacter(
-      s, "Enter the last character of the filename extension you want: ", "WP");
+  const std::string name =
+      pickFileToWrite(s, "Enter the last character of the filename extension you want: ",
+                      "WP", {FileContents::Count::Lines, "weights"});
   beepAndClearBottomLine(s);
   print(s, "Writing file " + name + " . . . .");
   writePointsWeightsFile(s, name, weights);

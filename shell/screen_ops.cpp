@@ -1,9 +1,11 @@
 #include "shell/screen_ops.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "shell/line_fields.h"
+#include "shell/main_menu.h"
 
 namespace kora {
 
@@ -16,10 +18,52 @@ bool isNo(const Key& k) { return k == "N" || k == "n"; }
 
 }  // namespace
 
+namespace {
+
+// Ctrl-C at any key read: "Do you want to end KORA -- Y/N?" on the bottom
+// line (asked until Y or N). Y ends the run as option 0 of the main menu
+// does; N puts the screen back as it was, bottom line and typed answer
+// included, and the question that was waiting reads its key again.
+void askToEndTheRun(Session& s) {
+  const Screen text = s.screen();
+  GraphicsScreen& graphics = s.machine.graphics;
+  const bool graphicsShown = graphics.shown();
+  std::unique_ptr<GraphicsScreen> map;
+  if (graphicsShown) {
+    map = std::make_unique<GraphicsScreen>(graphics);
+  }
+  for (;;) {
+    beepAndClearBottomLine(s);
+    print(s, "Do you want to end KORA -- Y/N?");
+    const Key key = s.machine.console->readKey();
+    if (isYes(key)) {
+      if (graphicsShown) {
+        graphics.hide();
+      }
+      exitProgram(s);
+    }
+    if (isNo(key)) {
+      break;
+    }
+  }
+  s.screen().restore(text);
+  if (map != nullptr) {
+    graphics.restore(*map);
+  }
+}
+
+}  // namespace
+
 Key readKey(Session& s) {
-  Key key = s.machine.console->readKey();
-  s.state.lastKey = key;
-  return key;
+  for (;;) {
+    Key key = s.machine.console->readKey();
+    if (key == keys::CtrlC) {
+      askToEndTheRun(s);
+      continue;
+    }
+    s.state.lastKey = key;
+    return key;
+  }
 }
 
 std::string cp437(std::string_view utf8) { return utf8ToCp437(utf8); }

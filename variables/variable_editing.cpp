@@ -2,7 +2,6 @@
 
 #include "shell/number_form.h"
 #include "shell/picture.h"
-#include "shell/rounding.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
 #include "variables/variable_entry.h"
@@ -86,18 +85,12 @@ int chooseRegion(Session& s, const VariableTable& t) {
   }
 }
 
-// A changed value is a whole 16-bit number; one outside that range is
-// refused and asked for again.
+// A changed value is a whole number; every typed real has one, so none is
+// refused for its size.
 float askNewValue(Session& s, int r) {
-  for (;;) {
-    beepAndClearBottomLine(s);
-    const double n = roundHalfEven(
-        askReal(s, "What is the new value for region " + numberForm(r) + ": "));
-    if (n >= -32768 && n <= 32767) {
-      return static_cast<float>(n);
-    }
-    promptKey(s, "The new value must lie between -32768 and 32767.  Press any key.");
-  }
+  beepAndClearBottomLine(s);
+  return static_cast<float>(
+      askWholeNumber(s, "What is the new value for region " + numberForm(r) + ": "));
 }
 
 void changeValues(Session& s, VariableTable& t) {

@@ -5,6 +5,8 @@
 
 #include "shell/number_form.h"
 #include "shell/rounding.h"
+#include "shell/file_naming.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
 #include "variables/variable_entry.h"
@@ -96,6 +98,11 @@ void runVariablesMenu(Session& s) {
 
 void createVariableFile(Session& s) {
   showCreationIntro(s);
+  // Asked before the values are typed, so that an N costs no typing.
+  if (!mayReplaceFile(s, dataFileName(s, "VAR"),
+                      {FileContents::Count::FirstNumber, "variables"})) {
+    return;
+  }
   VariableTable t;
   t.regionCount = readRegionCount(s);
   if (t.regionCount < 1) {

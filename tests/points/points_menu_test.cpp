@@ -303,6 +303,8 @@ TEST(EditPoints, DeletesAndRenumbers) {
     }
     ASSERT_EQ(h.row(25), "Do you want to save this file -- Y/N?") << c.identifiers;
     h.keys("y1");
+    EXPECT_EQ(h.row(25), "A:DEMO.PT1 exists (5 points).  Replace it -- Y/N?");
+    h.keys("y");
     EXPECT_EQ(h.fileBytes("DEMO.PT1"), c.saved) << c.identifiers;
   }
 }

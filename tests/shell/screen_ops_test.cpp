@@ -148,7 +148,8 @@ TEST(TypedReals, AnAnswerHoldingANonNumberOrAHugeRealIsRefused) {
       {"12.5,4", std::vector<float>{12.5f, 4}},
       {"7", std::vector<float>{7, 0}},
       {" 3 , -4.5", std::vector<float>{3, -4.5f}},
-      {"1 2", std::vector<float>{1, 2}},
+      {"3 4", std::nullopt},  // two numbers apart by a space alone
+      {"3 ,4", std::vector<float>{3, 4}},
       {",5", std::vector<float>{0, 5}},
       {"", std::vector<float>{0, 0}},
       {"-3.4E38,1E-3", std::vector<float>{-3.4E38f, 1E-3f}},
