@@ -467,7 +467,8 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
   std::vector<int> texts;
   for (int i = 0; i < defn->GetFieldCount(); ++i) {
     OGRFieldDefn* f = defn->GetFieldDefn(i);
-    if (i == nameIndex && exported) continue;
+    // The naming field is the key file's name column already.
+    if (i == nameIndex && (exported || !numeric(f->GetType()))) continue;
     if (i == idIndex || i == numberIndex) continue;
     if (numeric(f->GetType())) {
       numbers.push_back({i, f->GetNameRef()});

@@ -136,7 +136,7 @@ TEST(LayerImport, ATopologyOfSeveralPolygonLayersAsksWhichOne) {
       importInto(dir, dir / "us.json", {"--layer", "states", "--name", "name"});
   ASSERT_EQ(chosen.status, 0) << chosen.complaint;
   EXPECT_EQ(ImportedMap(dir, "MAP").regions.count(), 2);
-  EXPECT_NE(dir.bytes("MAP.KEY").find("1,West,0,,West\r\n2,East,1,,East\r\n"), std::string::npos)
+  EXPECT_NE(dir.bytes("MAP.KEY").find("region,name,source_id,id\r\n1,West,0,\r\n2,East,1,\r\n"), std::string::npos)
       << dir.bytes("MAP.KEY");
 }
 
@@ -163,10 +163,10 @@ TEST(LayerImport, WholeNumbersBeyondARealGoToTheKeyFileNotTheVariables) {
   EXPECT_EQ(map.variables.names, (std::vector<std::string>{"POP", "COUNT"}));
   EXPECT_EQ(map.variables.values[1], (std::vector<float>{16777216, 16777218, 16777220}));
   EXPECT_EQ(dir.bytes("MAP.KEY"),
-            "region,name,source_id,NAME,TRACT\r\n"
-            "1,T0,1,T0,39049001100\r\n"
-            "2,\"Tract, \"\"B\"\"\",2,\"Tract, \"\"B\"\"\",39049001200\r\n"
-            "3,T2,3,T2,39049002000\r\n");
+            "region,name,source_id,TRACT\r\n"
+            "1,T0,1,39049001100\r\n"
+            "2,\"Tract, \"\"B\"\"\",2,39049001200\r\n"
+            "3,T2,3,39049002000\r\n");
 
   // Export puts the names and the identifiers back, the identifiers as
   // integers.
@@ -234,7 +234,7 @@ TEST(LayerImport, WhereDissolveAndNameShapeTheRegions) {
       {{"--where", "STATEFP = 39", "--name", "COUNTY"},
        2,
        {10, 20},
-       "region,name,source_id,STATE,COUNTY\r\n1,C0,1,OH,C0\r\n2,C1,2,OH,C1\r\n"},
+       "region,name,source_id,STATE\r\n1,C0,1,OH\r\n2,C1,2,OH\r\n"},
       {{"--dissolve", "STATE"},
        3,
        {30, 30, 40},
@@ -243,7 +243,7 @@ TEST(LayerImport, WhereDissolveAndNameShapeTheRegions) {
       {{"--where", "STATE <> 'KY'", "--dissolve", "STATE", "--name", "STATE"},
        2,
        {30, 30},
-       "region,name,source_id,STATE,COUNTY\r\n1,OH,1 2,OH,C0\r\n2,IN,3,IN,C2\r\n"},
+       "region,name,source_id,COUNTY\r\n1,OH,1 2,C0\r\n2,IN,3,C2\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options[1]);
