@@ -640,6 +640,7 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
 
   const double ox = placement.kept.offsetX, oy = placement.kept.offsetY,
                u = placement.kept.unit;
+  const bool snap = placement.kept.hasProjection();
   auto toMap = [&](SourceRing& ring, std::size_t region) {
     if (placement.transform && !ring.x.empty() &&
         !placement.transform->Transform(static_cast<int>(ring.x.size()), ring.x.data(), ring.y.data())) {
@@ -655,8 +656,11 @@ BoundaryLayer readBoundaryLayer(const BoundaryRequest& request,
                                kept[region]->id +
                                ") has a coordinate beyond the program's reals");
       }
-      ring.x[k] = x;
-      ring.y[k] = y;
+      // A projected map is kept to a tenth of a millionth of its unit (0.1 mm
+      // in km): a projection and its inverse differ in the last bits, and
+      // so a map exported and imported again comes back to the same reals.
+      ring.x[k] = snap ? std::nearbyint(x * 1e7) / 1e7 : x;
+      ring.y[k] = snap ? std::nearbyint(y * 1e7) / 1e7 : y;
     }
   };
   for (std::size_t r = 0; r < regions.size(); ++r) {

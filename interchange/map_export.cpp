@@ -164,11 +164,15 @@ struct Target {
       qy = b;
       return back->Transform(1, &qx, &qy) != 0;
     };
-    for (int step = 0; step < 4; ++step) {
+    for (int step = 0; step < 6; ++step) {
       double qx = 0, qy = 0;
       if (!forward(fx, fy, qx, qy)) break;
       const double dx = px - qx, dy = py - qy;
-      if (std::abs(dx) + std::abs(dy) <= 1e-9 * (1 + std::abs(px) + std::abs(py))) break;
+      // Well within the single-precision step of the grid point.
+      if (std::abs(dx) + std::abs(dy) <=
+          1e-9 * placement->unit * (1 + std::abs(x) + std::abs(y))) {
+        break;
+      }
       const double h = 1e-6 * std::max(1.0, std::abs(fx) + std::abs(fy)) * 1e-3;
       double ax = 0, ay = 0, bx = 0, by = 0;
       if (!forward(fx + h, fy, ax, ay) || !forward(fx, fy + h, bx, by)) break;
@@ -240,7 +244,13 @@ Target chooseTarget(const std::optional<ImportProjection>& placement, bool geojs
   t.srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
   if (!t.srs->IsSame(plane.get())) {
     t.transform.reset(OGRCreateCoordinateTransformation(plane.get(), t.srs.get()));
-    t.back.reset(OGRCreateCoordinateTransformation(t.srs.get(), plane.get()));
+    // Back the way an import of the file will go: from the system as the
+    // file gives it when read (GeoJSON always reads as CRS84), so that the
+    // points are placed for that very transformation.
+    OGRSpatialReference read(*t.srs);
+    if (geojson) read.SetFromUserInput("OGC:CRS84");
+    read.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    t.back.reset(OGRCreateCoordinateTransformation(&read, plane.get()));
     if (!t.transform || !t.back) {
       throw InterchangeError("the map's plane cannot be taken into " + srsName(*t.srs) +
                              lastGdalMessage());

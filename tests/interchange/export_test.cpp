@@ -294,9 +294,12 @@ TEST(Export, AVariableCalledFidLeavesTheGeoPackageItsOwnId) {
 TEST(Export, AProjectedMapGoesBackToItsGridOrToDegrees) {
   TempDir dir;
   writeLayer(dir / "cantons.shp",
-             {{"POLYGON ((2600000 1200000,2610000 1200000,2610000 1210000,2600000 "
-               "1210000,2600000 1200000))",
-               {{"POP", 5}}}},
+             {{"POLYGON ((2600000 1200000,2610000.123 1200000,2610000.123 1210000.456,"
+               "2600000 1210000.456,2600000 1200000))",
+               {{"POP", 5}}},
+              {"POLYGON ((2610000.123 1200000,2633333.3 1200000,2633333.3 1210000.456,"
+               "2610000.123 1210000.456,2610000.123 1200000))",
+               {{"POP", 6}}}},
              2056);
   ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "cantons.shp", "A:MAP"})).status, 0);
   struct Case {
@@ -328,6 +331,11 @@ TEST(Export, AProjectedMapGoesBackToItsGridOrToDegrees) {
     }
     EXPECT_NEAR(x, c.x, c.tolerance);
     EXPECT_NEAR(y, c.y, c.tolerance);
+    // Back to the grid, to the last bit of each single-precision corner.
+    ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / c.file, "A:BACK", "--force"})).status,
+              0);
+    EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+    EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("MAP.REG"));
   }
 }
 
