@@ -135,6 +135,10 @@ float askPositiveReal(Session& s, std::string_view prompt) {
   return value;
 }
 
+double askWholeNumber(Session& s, std::string_view prompt) {
+  return roundHalfEven(static_cast<double>(askReal(s, prompt)));
+}
+
 std::optional<std::int16_t> askCount(Session& s, std::string_view prompt,
                                      CountRange range) {
   std::optional<std::int16_t> answer;

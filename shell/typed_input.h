@@ -39,6 +39,12 @@ float askReal(Session& s, std::string_view prompt);
 // alone and negative answers are asked again as well.
 float askPositiveReal(Session& s, std::string_view prompt);
 
+// A data value typed as a whole number (a bound, a value to leave out, a
+// changed value): one real rounded to the nearest whole number, halves to
+// the even neighbour. Every 32-bit real has its whole number, so nothing
+// within that range is refused for its size; RETURN alone reads 0.
+double askWholeNumber(Session& s, std::string_view prompt);
+
 // The bounds and meaning of RETURN for a typed count or identifier.
 struct CountRange {
   int first = 0;

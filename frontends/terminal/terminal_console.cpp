@@ -44,10 +44,9 @@ constexpr int InterruptStatus = 128 + SIGINT;
 // The exit status when the terminal went away under a run that ignores
 // SIGHUP, as a shell reports SIGHUP.
 constexpr int HangUpStatus = 128 + SIGHUP;
-// How long an ESC waits for the rest of a key's escape sequence (ms).
-constexpr int EscapeDelayMs = 25;
-// How long the rest of a begun escape sequence may take to arrive.
-constexpr int SequenceGapMs = 100;
+// How long the terminal library waits after an ESC for the rest of a key's
+// escape sequence (ms); the decoder may then wait a little more.
+constexpr int EscapeDelayMs = KeyDecoder::EscapeWaitMs;
 // Reads that fail in a row, without the terminal reporting a hang-up,
 // before its input counts as gone.
 constexpr int MaxFailedReads = 1000;
@@ -576,9 +575,10 @@ bool TerminalSession::keyWaiting() {
 }
 
 bool TerminalSession::readInput(bool wait) {
-  // Inside a terminal's reply, give the rest of it time to arrive, so that a
-  // reply split between reads is still consumed whole.
-  wtimeout(stdscr, wait ? -1 : decoder_.insideSequence() ? SequenceGapMs : 0);
+  // After an ESC, and inside a key's sequence or a terminal's reply, give
+  // the rest time to arrive, so that a sequence split between reads is
+  // still taken whole and a lone ESC is the ESC key.
+  wtimeout(stdscr, wait ? -1 : std::max(decoder_.waitMs(), 0));
   wint_t ch = 0;
   errno = 0;
   const int status = wget_wch(stdscr, &ch);

@@ -121,7 +121,7 @@ TEST(ReadLine, EchoesEditsAndEndsTheLine) {
   EXPECT_EQ(h.row(5), "Name?");
   h.keys("ABX{BS}C");
   EXPECT_EQ(h.row(5), "Name? ABC");
-  h.keys("{ESC}DEMO{LEFT}\n");
+  h.keys("{BS}{BS}{BS}DEMO{LEFT}\n");
   EXPECT_EQ(typed, "DEMO");
   EXPECT_EQ(h.row(5), "Name? DEMO");
   EXPECT_EQ(h.row(6), "next");
