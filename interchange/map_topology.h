@@ -59,7 +59,8 @@ struct BuiltMap {
   std::vector<std::vector<int>> regions;
 
   int pointsBefore = 0;     // distinct corners of the layer before simplification
-  int outlinePieces = 0;    // closed pieces of the map's outline (islands, gaps)
+  int outlinePieces = 0;    // separate pieces of land the outline runs round
+  int outlineGaps = 0;      // gaps inside the outline that no region covers
   int verticesRemoved = 0;  // corners taken out by simplification
   // The largest change of a region's area by simplification, as a fraction
   // of its area, and the region (1-based; 0 when nothing changed).
