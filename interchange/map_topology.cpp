@@ -13,6 +13,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "interchange/polygon_check.h"
+
 namespace kora {
 
 namespace {
@@ -922,6 +924,13 @@ BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& 
     reports[r].keptArea = std::abs(twiceSignedArea(x, y)) / 2;
   }
   built.regionReports = std::move(reports);
+  for (int r = 1; r <= static_cast<int>(regionCount); ++r) {
+    std::string why;
+    if (!polygonIsValid(polygonsOfRegion(built, r), &why)) {
+      built.invalidRegions.push_back(r);
+      built.invalidReasons.push_back(why);
+    }
+  }
   return built;
 }
 

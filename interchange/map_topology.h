@@ -69,6 +69,11 @@ struct BuiltMap {
 
   std::vector<RegionReport> regionReports;  // one per region, in order
   int holesKept = 0;
+  // Regions (1-based) whose polygon, cuts taken out, is not a valid polygon
+  // (a ring that touches or crosses itself, a hole outside its part): the
+  // layer's own polygon was not valid there either.
+  std::vector<int> invalidRegions;
+  std::vector<std::string> invalidReasons;  // one per invalid region
 
   int pointCount() const { return static_cast<int>(x.size()); }
 };
