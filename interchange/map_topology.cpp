@@ -149,18 +149,50 @@ class CornerGrid {
 
 // The outline's directed edges, cut into simple closed pieces: a corner
 // met again on the way closes a piece, so a pinch point where the outline
-// touches itself starts a new piece instead of being listed twice.
-std::vector<std::vector<int>> closedPieces(std::map<int, std::vector<int>>& out) {
+// touches itself starts a new piece instead of being listed twice. Where
+// several edges leave a corner, the walk takes the one turning furthest
+// right, keeping to the edge of the land: a gap that reaches the outline
+// at its corners is then a piece of its own, running clockwise.
+std::vector<std::vector<int>> closedPieces(std::map<int, std::vector<int>>& out,
+                                           const std::vector<Corner>& corners) {
+  auto take = [&](int from, int current) {
+    std::vector<int>& leaving = out[current];
+    std::size_t best = leaving.size() - 1;
+    if (from >= 0 && leaving.size() > 1) {
+      const Corner& a = corners[at(from)];
+      const Corner& p = corners[at(current)];
+      double bestTurn = HUGE_VAL;
+      for (std::size_t k = 0; k < leaving.size(); ++k) {
+        const Corner& b = corners[at(leaving[k])];
+        const double ix = p.x - a.x, iy = p.y - a.y, ox = b.x - p.x, oy = b.y - p.y;
+        const double turn = std::atan2(ix * oy - iy * ox, ix * ox + iy * oy);
+        if (turn < bestTurn) {
+          bestTurn = turn;
+          best = k;
+        }
+      }
+    }
+    const int next = leaving[best];
+    leaving.erase(leaving.begin() + static_cast<std::ptrdiff_t>(best));
+    return next;
+  };
+  // Walks start where one edge leaves, so the first step is no choice.
+  std::vector<int> starts;
+  for (const auto& [v, leaving] : out) {
+    if (leaving.size() == 1) starts.push_back(v);
+  }
+  for (const auto& [v, leaving] : out) {
+    if (leaving.size() != 1) starts.push_back(v);
+  }
   std::vector<std::vector<int>> pieces;
-  for (auto& [start, ignored] : out) {
-    (void)ignored;
+  for (int start : starts) {
     while (!out[start].empty()) {
       std::vector<int> path{start};
       std::unordered_map<int, std::size_t> position{{start, 0}};
       int current = start;
+      int from = -1;
       while (!out[current].empty()) {
-        const int next = out[current].back();
-        out[current].pop_back();
+        const int next = take(from, current);
         auto found = position.find(next);
         if (found == position.end()) {
           position[next] = path.size();
@@ -173,6 +205,7 @@ std::vector<std::vector<int>> closedPieces(std::map<int, std::vector<int>>& out)
           }
           path.resize(found->second + 1);
         }
+        from = current;
         current = next;
       }
     }
@@ -870,7 +903,7 @@ BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& 
       if (edgeUses[{std::min(a, b), std::max(a, b)}] == 1) out[a].push_back(b);
     }
   }
-  const std::vector<std::vector<int>> pieces = closedPieces(out);
+  const std::vector<std::vector<int>> pieces = closedPieces(out, corners);
   const std::vector<int>* outline = nullptr;
   double largest = 0;
   for (const auto& piece : pieces) {

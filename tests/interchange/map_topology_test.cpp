@@ -413,6 +413,61 @@ TEST(MapTopology, ABrokenHoleOrPartIsCountedAsDropped) {
   EXPECT_THROW(buildMap({SourceRegion{}}, all), MapBuildError);
 }
 
+// Squares of side 10 with a zigzag of `teeth` corners along the side from
+// (x0, y) to (x0 + 10, y), the teeth rising `height` above it.
+std::vector<std::pair<double, double>> zigzag(double x0, double y, int teeth, double height) {
+  std::vector<std::pair<double, double>> z;
+  for (int k = 1; k < 2 * teeth; ++k) {
+    z.emplace_back(x0 + 10.0 * k / (2 * teeth), y + (k % 2 ? height : height / 2));
+  }
+  return z;
+}
+
+TEST(MapTopology, SimplificationKeepsWhatTheLayerSeparates) {
+  // A gap between two regions that meet only at its ends (0, 0) and
+  // (10, 0): taking both zigzags down to the straight line would close it
+  // and lay the two boundaries onto one edge.
+  SourceRing below = ring({{10, 0}});
+  const auto lower = zigzag(0, 0, 5, 1);
+  for (auto it = lower.rbegin(); it != lower.rend(); ++it) {
+    below.x.push_back(it->first);
+    below.y.push_back(it->second);
+  }
+  SourceRing above = ring({{0, 0}});
+  for (auto [x, y] : zigzag(0, 1.5, 5, 1)) {
+    above.x.push_back(x);
+    above.y.push_back(y);
+  }
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, -5.0}, {10.0, -5.0}}) {
+    below.x.push_back(x);
+    below.y.push_back(y);
+  }
+  for (auto [x, y] : {std::pair{10.0, 0.0}, {10.0, 5.0}, {0.0, 5.0}}) {
+    above.x.push_back(x);
+    above.y.push_back(y);
+  }
+  const std::vector<SourceRegion> layer = {region(below), region(above)};
+  for (int target : {9, 6, 5}) {
+    SCOPED_TRACE(target);
+    const BuiltMap m = buildMap(layer, BuildOptions{.targetPoints = target});
+    EXPECT_EQ(m.pointCount(), target);
+    EXPECT_EQ(m.outlinePieces, 1);
+    EXPECT_EQ(m.outlineGaps, 1);
+    EXPECT_FALSE(neighboursOf(m).byEdge.count({1, 2}));
+    expectSoundMap(m);
+  }
+  EXPECT_THROW(buildMap(layer, BuildOptions{.targetPoints = 4}), MapBuildError);
+
+  // A region whose ring touches itself at (1, 1): each of its two loops
+  // keeps a triangle rather than fold onto a line.
+  const SourceRing pinched = ring({{0, 0}, {0.5, -0.1}, {1, 0}, {1.1, 0.5}, {1, 1}, {2, 1},
+                                   {2.1, 1.5}, {2, 2}, {1, 2}, {1, 1}, {0, 1}, {-0.1, 0.5}});
+  const BuiltMap loops = buildMap({region(pinched)}, BuildOptions{.targetPoints = 5});
+  EXPECT_EQ(loops.pointCount(), 5);
+  EXPECT_GT(measuresOf(loops, 1).area, 0.4f);
+  EXPECT_THROW(buildMap({region(pinched)}, BuildOptions{.targetPoints = 4}), MapBuildError);
+}
+
 // A G x G grid of unit cells scaled by 10 whose every side wanders through
 // W corners of random sideways noise (fading towards its ends, so sides
 // never meet but at the grid's corners), cell (0, 0) holding an enclave of
