@@ -506,7 +506,14 @@ SurfacePoint pointOnSurface(const std::vector<double>& x, const std::vector<doub
 }
 
 
-BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& options) {
+namespace {
+
+// Parts of each region left out from the start (skip[r][p]), and parts the
+// build found no bridge to (unreachable[r][p]).
+using PartFlags = std::vector<std::vector<bool>>;
+
+BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions& options,
+                   const PartFlags& skip, PartFlags& unreachable) {
   const int targetPoints = options.targetPoints;
   std::vector<RegionReport> reports(regions.size());
   CornerTable table;
@@ -535,7 +542,7 @@ BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& 
     std::vector<std::size_t> order{largest};
     for (std::size_t p = 0; p < region.parts.size(); ++p) {
       if (p == largest) continue;
-      if (options.parts == PartsRule::All) {
+      if (options.parts == PartsRule::All && !skip[r][p]) {
         order.push_back(p);
       } else {
         ++report.partsDropped;
@@ -807,6 +814,7 @@ BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& 
     std::vector<std::vector<int>> parts;  // each part with its holes joined
     std::vector<const std::vector<int>*> partOuters;
     std::vector<int> partHoles;
+    std::vector<int> partIndex;  // in the layer's region
     for (std::size_t i = 0; i < layerRings.size(); ++i) {
       const LayerRing& outer = layerRings[i];
       if (outer.region != static_cast<int>(r) || outer.hole) continue;
@@ -840,6 +848,7 @@ BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& 
       report.holesDropped += static_cast<int>(pending.size());
       parts.push_back(std::move(sequence));
       partOuters.push_back(&simple[i]);
+      partIndex.push_back(outer.part);
       partHoles.push_back(holes);
     }
     joined[r] = parts.front();
@@ -868,6 +877,7 @@ BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& 
     for (std::size_t p : pending) {
       ++report.partsDropped;
       report.holesDropped += partHoles[p];
+      unreachable[r][at(partIndex[p])] = true;
     }
     built.holesKept += report.holesKept;
   }
@@ -965,6 +975,24 @@ BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& 
     }
   }
   return built;
+}
+
+}  // namespace
+
+BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& options) {
+  PartFlags skip, unreachable;
+  for (const SourceRegion& region : regions) {
+    skip.emplace_back(region.parts.size(), false);
+  }
+  unreachable = skip;
+  BuiltMap map = buildOnce(regions, options, skip, unreachable);
+  // Parts no bridge reaches are left out from the start of a second build,
+  // so that their corners leave room for the detail of the rest.
+  if (unreachable != skip) {
+    PartFlags again = skip;
+    map = buildOnce(regions, options, unreachable, again);
+  }
+  return map;
 }
 
 BuiltMap buildMap(const std::vector<SourceRing>& rings, int targetPoints) {
