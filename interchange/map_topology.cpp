@@ -782,7 +782,8 @@ BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions&
                           " regions allow, the map needs " + std::to_string(aliveCount) +
                           " points, more than the " + std::to_string(targetPoints) +
                           " it may hold (too many regions, or regions too intricate, for"
-                          " that many points)");
+                          " that many points)",
+                          aliveCount);
     }
   }
 

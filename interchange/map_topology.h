@@ -46,6 +46,11 @@ struct RegionReport {
 // A layer that cannot become a map; what() says why in words for the user.
 struct MapBuildError : std::runtime_error {
   using std::runtime_error::runtime_error;
+  MapBuildError(const std::string& what, int needed)
+      : std::runtime_error(what), pointsNeeded(needed) {}
+  // For a map that cannot be brought into its points: the fewest points
+  // it came down to (0 for other faults).
+  int pointsNeeded = 0;
 };
 
 // A map in the shape of the coordinate and region files: points numbered

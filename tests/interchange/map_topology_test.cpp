@@ -224,6 +224,7 @@ TEST(MapTopology, LayersThatCannotBecomeAMapSayWhy) {
     EXPECT_NE(std::string(e.what()).find("needs 252 points, more than the 100"),
               std::string::npos)
         << e.what();
+    EXPECT_EQ(e.pointsNeeded, 252);
   }
   EXPECT_THROW(buildMap({square(0, 0, 1), ring({{0, 0}, {1, 1}, {0, 0}})}, 999),
                MapBuildError);
