@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -566,6 +567,83 @@ TEST(MapTopology, ANoisyPolygonOfManyCornersFitsTheBudget) {
     EXPECT_EQ(m.pointCount(), 999);
     expectSoundMap(m);
     EXPECT_LT(m.largestAreaChange, 0.02);
+  }
+}
+
+// The cantons of St. Gallen and both Appenzell from the reference data, in
+// km from the layer's lower-left corner: St. Gallen surrounds the two,
+// and Innerrhoden has two small pieces inside its neighbours.
+std::vector<SourceRegion> appenzell() {
+  GDALAllRegister();
+  const std::string path = std::string(KORA_REFERENCE_DIR) + "/appenzell/cantons.geojson";
+  std::unique_ptr<GDALDataset> data(
+      GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  EXPECT_TRUE(data);
+  if (!data) return {};
+  OGRLayer* layer = data->GetLayer(0);
+  OGREnvelope box;
+  EXPECT_EQ(layer->GetExtent(&box), OGRERR_NONE);
+  auto ringOf = [&](const OGRLinearRing* r) {
+    SourceRing out;
+    for (int i = 0; i + 1 < r->getNumPoints(); ++i) {
+      out.x.push_back((r->getX(i) - box.MinX) / 1000);
+      out.y.push_back((r->getY(i) - box.MinY) / 1000);
+    }
+    return out;
+  };
+  std::vector<SourceRegion> regions;
+  for (const auto& feature : *layer) {
+    SourceRegion region;
+    auto add = [&](const OGRPolygon* p) {
+      SourcePart part{ringOf(p->getExteriorRing()), {}};
+      for (int i = 0; i < p->getNumInteriorRings(); ++i)
+        part.holes.push_back(ringOf(p->getInteriorRing(i)));
+      region.parts.push_back(std::move(part));
+    };
+    const OGRGeometry* g = feature->GetGeometryRef();
+    if (wkbFlatten(g->getGeometryType()) == wkbPolygon) {
+      add(g->toPolygon());
+    } else {
+      for (const OGRPolygon* p : *g->toMultiPolygon()) add(p);
+    }
+    regions.push_back(std::move(region));
+  }
+  return regions;
+}
+
+TEST(MapTopology, StGallenKeepsBothAppenzellAsHoles) {
+  const std::vector<SourceRegion> layer = appenzell();
+  ASSERT_EQ(layer.size(), 3u);  // Ausserrhoden, Innerrhoden, St. Gallen
+  BuildOptions whole;
+  whole.parts = PartsRule::All;
+  whole.targetPoints = 100000;
+  const Neighbours was = neighboursOf(buildMap(layer, whole));
+  for (int target : {999, 200}) {
+    SCOPED_TRACE(target);
+    BuildOptions options;
+    options.parts = PartsRule::All;
+    options.targetPoints = target;
+    const BuiltMap m = buildMap(layer, options);
+    EXPECT_LE(m.pointCount(), target);
+    const RegionReport& stGallen = m.regionReports[2];
+    EXPECT_EQ(stGallen.holesKept, 2);
+    EXPECT_NEAR(stGallen.keptArea / stGallen.sourceArea, 1, 0.01);
+    EXPECT_NEAR(measuresOf(m, 3).area, stGallen.keptArea, 1e-3 * stGallen.keptArea);
+    // Innerrhoden's two small pieces lie inside its neighbours: no bridge
+    // reaches them without crossing one.
+    EXPECT_EQ(m.regionReports[1].partsKept, 1);
+    EXPECT_EQ(m.regionReports[1].partsDropped, 2);
+    for (int r : {1, 2}) {
+      const auto& ring = m.regions[static_cast<std::size_t>(r - 1)];
+      const SurfacePoint p = pointOnSurface(xsOf(m, ring), ysOf(m, ring));
+      const float px = static_cast<float>(p.x), py = static_cast<float>(p.y);
+      EXPECT_TRUE(inRegion(m, r, px, py));
+      EXPECT_FALSE(inRegion(m, 3, px, py)) << "St. Gallen covers region " << r;
+    }
+    expectSoundMap(m);
+    const Neighbours is = neighboursOf(m);
+    EXPECT_EQ(is.byEdge, was.byEdge);
+    EXPECT_EQ(is.byEdge.size(), 3u);
   }
 }
 
