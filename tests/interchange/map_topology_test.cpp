@@ -572,7 +572,7 @@ TEST(MapTopology, ANoisyPolygonOfManyCornersFitsTheBudget) {
 
 // The cantons of St. Gallen and both Appenzell from the reference data, in
 // km from the layer's lower-left corner: St. Gallen surrounds the two,
-// and Innerrhoden has two small pieces inside its neighbours.
+// and Innerrhoden has two small pieces enclosed by its neighbours.
 std::vector<SourceRegion> appenzell() {
   GDALAllRegister();
   const std::string path = std::string(KORA_REFERENCE_DIR) + "/appenzell/cantons.geojson";
