@@ -266,14 +266,35 @@ struct LayerRing {
   bool hole = false;
 };
 
-// The corners of `ring` as ids, consecutive repeats and the closing corner
-// taken out.
+// The corners of `ring` as ids, without a corner repeated in a row, the
+// closing corner, or a spike (a corner the ring goes to and straight back
+// from, which encloses nothing).
 std::vector<int> cornerIds(const SourceRing& ring, CornerTable& table) {
   std::vector<int> ids;
   const std::size_t n = std::min(ring.x.size(), ring.y.size());
-  for (std::size_t k = 0; k < n; ++k) {
-    const int id = table.idOf(ring.x[k], ring.y[k]);
-    if (ids.empty() || ids.back() != id) ids.push_back(id);
+  auto add = [&](int id) {
+    if (!ids.empty() && ids.back() == id) return;
+    if (ids.size() >= 2 && ids[ids.size() - 2] == id) {
+      ids.pop_back();
+      return;
+    }
+    ids.push_back(id);
+  };
+  for (std::size_t k = 0; k < n; ++k) add(table.idOf(ring.x[k], ring.y[k]));
+  // Where the ring closes: the same, across its first and last corner.
+  bool changed = true;
+  while (changed && ids.size() >= 3) {
+    changed = false;
+    if (ids.back() == ids.front()) {
+      ids.pop_back();
+      changed = true;
+    } else if (ids[ids.size() - 2] == ids.front()) {
+      ids.pop_back();
+      changed = true;
+    } else if (ids[1] == ids.back()) {
+      ids.erase(ids.begin());
+      changed = true;
+    }
   }
   while (ids.size() > 1 && ids.back() == ids.front()) ids.pop_back();
   return ids;

@@ -402,6 +402,17 @@ TEST(MapTopology, AllPartsAreJoinedByBridgesThatCrossNoOtherRegion) {
   expectSoundMap(largest);
 }
 
+TEST(MapTopology, RepeatedCornersAndSpikesAreTakenOut) {
+  // (1, 0) twice in a row, a spike out to (3, 1) and back, and one out to
+  // (-1, -1) across the ring's start.
+  const SourceRing untidy = ring({{-1, -1}, {0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 1},
+                                  {2, 1}, {2, 2}, {0, 2}, {0, 0}});
+  const BuiltMap m = buildMap({region(untidy)}, BuildOptions{});
+  EXPECT_EQ(m.regions[0].size(), 6u);
+  EXPECT_EQ(m.pointCount(), 6);
+  expectSoundMap(m);
+}
+
 TEST(MapTopology, ABrokenHoleOrPartIsCountedAsDropped) {
   SourceRegion broken;
   broken.parts = {{square(0, 0, 4), {ring({{1, 1}, {2, 2}, {1, 1}})}},
