@@ -34,6 +34,7 @@ const Rule CoreRules[] = {
     {"<gdal", "interchange/, which only app/ uses"},
     {"<ogr", "interchange/, which only app/ uses"},
     {"<cpl_", "interchange/, which only app/ uses"},
+    {"<geos", "interchange/, which only app/ uses"},
     {"interchange/", "app/ (the conversion commands)"},
 };
 
