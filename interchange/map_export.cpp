@@ -335,11 +335,13 @@ KeyTable readKey(Session& s) {
   return key;
 }
 
-// Whether every value of a column is a whole number as written (no
-// leading zero, which a code such as "01234" keeps as text), so that it
-// goes back as an integer field.
+// Whether a column holds the whole numbers of a field too large for the
+// map's reals: every value a whole number as written (no leading zero,
+// which a code such as "01234" keeps as text), one beyond 2^24. Such a
+// column goes back as an integer field; any other stays text, as the
+// import keeps numbers a real holds as variables.
 bool integerColumn(const KeyTable& key, std::size_t c) {
-  bool any = false;
+  bool large = false;
   for (const auto& [region, row] : key.rows) {
     const std::string& v = row[c];
     if (v.empty()) continue;
@@ -350,9 +352,10 @@ bool integerColumn(const KeyTable& key, std::size_t c) {
     for (; k < v.size(); ++k) {
       if (!std::isdigit(static_cast<unsigned char>(v[k]))) return false;
     }
-    any = true;
+    const long long n = std::strtoll(v.c_str(), nullptr, 10);
+    large = large || n > (1LL << 24) || n < -(1LL << 24);
   }
-  return any;
+  return large;
 }
 
 // The output files, made in memory and written to their places only when
