@@ -335,11 +335,13 @@ KeyTable readKey(Session& s) {
   return key;
 }
 
-// Whether every value of a column is a whole number as written (no
-// leading zero, which a code such as "01234" keeps as text), so that it
-// goes back as an integer field.
+// Whether a column holds the whole numbers of a field too large for the
+// map's reals: every value a whole number as written (no leading zero,
+// which a code such as "01234" keeps as text), one beyond 2^24. Such a
+// column goes back as an integer field; any other stays text, as the
+// import keeps numbers a real holds as variables.
 bool integerColumn(const KeyTable& key, std::size_t c) {
-  bool any = false;
+  bool large = false;
   for (const auto& [region, row] : key.rows) {
     const std::string& v = row[c];
     if (v.empty()) continue;
@@ -350,9 +352,10 @@ bool integerColumn(const KeyTable& key, std::size_t c) {
     for (; k < v.size(); ++k) {
       if (!std::isdigit(static_cast<unsigned char>(v[k]))) return false;
     }
-    any = true;
+    const long long n = std::strtoll(v.c_str(), nullptr, 10);
+    large = large || n > (1LL << 24) || n < -(1LL << 24);
   }
-  return any;
+  return large;
 }
 
 // The output files, made in memory and written to their places only when
@@ -734,6 +737,20 @@ void writeNetwork(LayerWriter& w, const std::string& prefix,
   }
 }
 
+// The region count an import report names, or -1.
+int reportedRegions(const FileStore& files, const std::string& name) {
+  try {
+    const std::string text = files.readAll(name);
+    const std::size_t at = text.find("\nregions:");
+    if (at == std::string::npos) return -1;
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str() + at + 9, &end, 10);
+    return end == text.c_str() + at + 9 || n < 0 || n > 32767 ? -1 : static_cast<int>(n);
+  } catch (const NumberedError&) {
+    return -1;
+  }
+}
+
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -780,6 +797,17 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out,
     const MapFiles map = readMap(s);
     const KeyTable key = readKey(s);
     std::optional<ImportProjection> placement = readImportProjection(machine.files, stem);
+    // A report of another map (one typed again under the stem since) does
+    // not say where this one lies.
+    std::string staleReport;
+    if (placement) {
+      const int reported = reportedRegions(machine.files, stem + ".IMP");
+      if (reported >= 0 && reported != map.regions.count()) {
+        staleReport = stem + ".IMP is the report of a map of " + std::to_string(reported) +
+                      " regions, not this one of " + std::to_string(map.regions.count());
+        placement.reset();
+      }
+    }
     if (!placement) {
       placement = ImportProjection{};
       placement->scaleUnit = map.coordinates.scaleUnit.empty() ? std::string("units")
@@ -833,6 +861,7 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out,
 
     out.say("Wrote " + file.string() + ":");
     out.say("  coordinates: " + target.description);
+    if (!staleReport.empty()) out.say("  " + staleReport + "; it was not used");
     for (std::size_t k = 0; k < layers.size(); ++k) {
       const std::string where = writer.fileFor(layers[k]).string();
       out.say("  " + layers[k] + ": " + contents[k] +
