@@ -1,4 +1,5 @@
 #include "app/wiring.h"
+#include "autocorrelation/wiring.h"
 #include "geobase/wiring.h"
 #include "location/wiring.h"
 #include "mapping/wiring.h"
@@ -19,6 +20,7 @@ void wireSubsystems(Session& s) {
   wireVariables(s);
   wireSearch(s);
   wireRegression(s);
+  wireAutocorrelation(s);
   wireLocation(s);
   wireDiskManual(s);
   wireMapping(s);

@@ -116,7 +116,7 @@ NeighbourLists nearestNeighbours(const std::vector<double>& x, const std::vector
   const int n = static_cast<int>(x.size());
   if (k < 1 || k >= n) {
     throw SpatialInputError("k must lie between 1 and " + std::to_string(n - 1) +
-                            ", one less than the number of regions.");
+                            ", the number of regions less one.");
   }
   NeighbourLists out;
   out.lists.resize(x.size());
