@@ -21,7 +21,7 @@ constexpr const char* ExtensionPrompt =
     "Press the last character of the filename extension you want.";
 
 void checkCount(int found, int regions, const std::string& file) {
-  if (found != regions) {
+  if (regions > 0 && found != regions) {
     throw SpatialInputError(file + " holds " + std::to_string(found) +
                             " regions, the *.VAR file " + std::to_string(regions) + ".");
   }

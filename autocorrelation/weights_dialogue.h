@@ -23,7 +23,8 @@ struct ChosenWeights {
 // Builds the weights `spec` names for the map of `prefix` ("queen",
 // "rook", "knn:K", "band:D", "file:C"), reading the region, centroids or
 // weights file; refuses with SpatialInputError what cannot be used (a
-// count that differs from `regions`, a file with faults). File errors
+// count that differs from `regions`, unless that is 0; a file with
+// faults). File errors
 // raise their numbered error.
 ChosenWeights weightsFromSpec(Session& s, const std::string& spec, int regions);
 

@@ -9,6 +9,7 @@
 #include "interchange/command_line.h"
 #include "interchange/commands.h"
 #include "interchange/gdal_support.h"
+#include "interchange/spatial_commands.h"
 #include "platform/cp437.h"
 #include "platform/numbered_error.h"
 #include "networks/network_files.h"
@@ -27,6 +28,8 @@ std::string exportUsage() {
          "Layers: regions (polygons with the region number and the variables of\n"
          "STEM.VAR), centroids (STEM.PTC), points_C (STEM.PTC for each other C),\n"
          "nodes_C (STEM.NWC) and links_CD (STEM.LCD), in grid coordinates.\n"
+         "FILE ending in .gal gets the spatial weights in GAL text instead.\n"
+         "  --weights W     for .gal: queen (default), rook, knn:K, band:D or file:C\n"
          "  --drive L=DIR   drive letter L names directory DIR, as for the menus\n"
          "  --force         replace FILE (and the other layer files) if they exist\n"
          "  --help          this text\n";
@@ -329,7 +332,7 @@ std::string lower(std::string s) {
 
 int runExport(const std::vector<std::string>& args, const CommandOutput& out) {
   try {
-    const CommandLine line = parseCommandLine(args, {}, {"--force", "--help"});
+    const CommandLine line = parseCommandLine(args, {"--weights"}, {"--force", "--help"});
     if (line.has("--help")) {
       out.say(exportUsage());
       return 0;
@@ -341,6 +344,9 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out) {
     const fs::path file = line.positional[1];
     checkStem(stem);
     const std::string extension = lower(file.extension().string());
+    if (extension == ".gal") {
+      return exportGal(line, stem, file, out);  // spatial weights, not layers
+    }
     if (extension != ".gpkg" && extension != ".geojson") {
       throw InterchangeError(
           file.string() +
