@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 
 #include "autocorrelation/autocorrelation_report.h"
 #include "autocorrelation/weights_file.h"
 #include "geobase/region_file.h"
+#include "mapping/class_bounds.h"
 #include "tests/harness/harness.h"
 #include "variables/variable_file.h"
 
@@ -180,6 +183,61 @@ TEST(AutocorrelationDialogue, AsymmetricWeightsFileIsSymmetrisedOnRequest) {
   EXPECT_EQ(h.row(5), "  Weights:   weights file A:DEMOSET.WTA symmetrised, row-standardised");
   EXPECT_EQ(h.row(6), "             2 links, at most 1 neighbours, 10 islands: 3 4 5 6 7 8 9 10 11 12");
   EXPECT_EQ(run.rowStarting("  Permutations"), "  Permutations: none");
+}
+
+}  // namespace
+}  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+// The CLUSTER variable as the thematic map takes it: in five equal classes
+// every cluster kind present has a class of its own, and with all five
+// kinds present class k + 1 is code k.
+TEST(AutocorrelationDialogue, ClusterCodesMapAsFiveClasses) {
+  DemosetRun run;
+  Harness& h = run.h;
+  run.toWeights("1");
+  h.keys("2");
+  h.keys("n");
+  h.keys("n");
+  h.line("");
+  h.keys("n");
+  h.keys("n");
+  h.keys("y");
+  h.keys("n");
+  h.keys("y");  // the variables added
+  h.keys("x");
+  h.keys("n");
+  h.keys("{RET}");  // the main menu
+  h.keys("5");
+  h.keys("y");
+  h.keys("A");
+  h.line("DEMOSET");
+  h.keys("y");  // overlays
+  h.keys("y");  // a regional variable
+  h.line("9");  // CLUSTER POPULATION
+  h.keys("5");
+  ASSERT_EQ(h.row(5), "You selected the following variable: CLUSTER POPULATION")
+      << h.screenText();
+  const VariableTable table = parseVariableFile(h.fileBytes("DEMOSET.VAR"), 0);
+  const auto classes = equalIntervalClasses(table.values[8], 5);
+  ASSERT_TRUE(classes);
+  std::map<int, int> classOfCode;
+  for (float code : table.values[8]) {
+    const int k = classOf(*classes, code);
+    EXPECT_GE(k, 1);
+    const auto [at, fresh] = classOfCode.emplace(static_cast<int>(code), k);
+    EXPECT_EQ(at->second, k);
+  }
+  std::set<int> distinct;
+  for (const auto& [code, k] : classOfCode) distinct.insert(k);
+  EXPECT_EQ(distinct.size(), classOfCode.size());
+  EXPECT_GE(classOfCode.size(), 3u);  // not significant, High-High, Low-Low
+  const auto all = equalIntervalClasses({0, 1, 2, 3, 4, 0}, 5);
+  for (int code = 0; code <= 4; ++code) {
+    EXPECT_EQ(classOf(*all, static_cast<float>(code)), code + 1);
+  }
 }
 
 }  // namespace
