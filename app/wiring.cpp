@@ -8,6 +8,7 @@
 #include "regression/wiring.h"
 #include "search/wiring.h"
 #include "shell/disk_manual.h"
+#include "spatial_regression/wiring.h"
 #include "variables/wiring.h"
 
 namespace kora {
@@ -21,6 +22,7 @@ void wireSubsystems(Session& s) {
   wireSearch(s);
   wireRegression(s);
   wireAutocorrelation(s);
+  wireSpatialRegression(s);
   wireLocation(s);
   wireDiskManual(s);
   wireMapping(s);

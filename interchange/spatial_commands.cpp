@@ -9,6 +9,7 @@
 #include "autocorrelation/weights_file.h"
 #include "platform/numbered_error.h"
 #include "shell/file_naming.h"
+#include "spatial_regression/spatial_regression_dialogue.h"
 #include "variables/variable_file.h"
 
 namespace kora {
@@ -251,6 +252,96 @@ int runMoran(const std::vector<std::string>& args, const CommandOutput& out, Wor
     return 0;
   } catch (const InterchangeError& e) {
     out.complain(std::string("kora moran: ") + e.what());
+    return 2;
+  }
+}
+
+std::string regressUsage() {
+  return "Usage: kora regress STEM DEPENDENT INDEPENDENT... [options]\n"
+         "The regression of DEPENDENT on one to four INDEPENDENT variables (numbers\n"
+         "or names), as option 4 of the analysis menu reports it: OLS alone, OLS with\n"
+         "the spatial diagnostics of its residuals (--weights), or a spatial model.\n"
+         "  --weights W     queen, rook, knn:K, band:D or file:C (STEM.WTC)\n"
+         "  --binary        binary weights (default: row-standardised)\n"
+         "  --lag           the spatial lag model (queen unless --weights says)\n"
+         "  --error         the spatial error model (queen unless --weights says)\n"
+         "  --symmetrise    make the neighbour lists symmetric first\n"
+         "  --json          one JSON object with every figure\n"
+         "  --drive L=DIR   drive letter L names directory DIR, as for the menus\n"
+         "  --help          this text\n";
+}
+
+int runRegress(const std::vector<std::string>& args, const CommandOutput& out) {
+  try {
+    const CommandLine line = parseCommandLine(
+        args, {"--weights"}, {"--binary", "--lag", "--error", "--symmetrise", "--json", "--help"});
+    if (line.has("--help")) {
+      out.say(regressUsage());
+      return 0;
+    }
+    if (line.positional.size() < 3 || line.positional.size() > 6) {
+      throw InterchangeError("regress wants STEM, DEPENDENT and one to four INDEPENDENT\n" +
+                             regressUsage());
+    }
+    if (line.has("--lag") && line.has("--error")) {
+      throw InterchangeError("give --lag or --error, not both");
+    }
+    SpatialRegressionAnalysis a;
+    a.fit.model = line.has("--lag")     ? SpatialModel::Lag
+                  : line.has("--error") ? SpatialModel::Error
+                                        : SpatialModel::Ols;
+    a.withWeights = a.fit.model != SpatialModel::Ols || line.values.count("--weights") > 0;
+    const std::string spec = line.values.count("--weights") ? line.value("--weights") : "queen";
+    MapSession m(line, line.positional[0]);
+    m.need("VAR");
+    if (a.withWeights) needFilesOf(m, spec);
+    a = plainly([&] {
+      const VariableTable table = readVariableFile(m.s);
+      const int dependent = variableNumber(table, line.positional[1]);
+      std::vector<int> independents;
+      for (std::size_t i = 2; i < line.positional.size(); ++i) {
+        const int v = variableNumber(table, line.positional[i]);
+        if (v == dependent) {
+          throw InterchangeError(line.positional[i] + " is the dependent variable");
+        }
+        independents.push_back(v);
+        a.independents.push_back(table.names[static_cast<std::size_t>(v - 1)]);
+      }
+      a.dependent = table.names[static_cast<std::size_t>(dependent - 1)];
+      NeighbourLists none;
+      none.lists.resize(static_cast<std::size_t>(table.regionCount));
+      if (a.withWeights) {
+        a.weights = weightsFromSpec(m.s, spec, table.regionCount);
+        if (line.has("--symmetrise") && !a.weights.lists.symmetric()) {
+          a.weights.lists = a.weights.lists.symmetrised();
+          a.weights.file += " symmetrised";
+        }
+        if (line.has("--binary")) a.weights.standardisation = Standardisation::Binary;
+      }
+      const SpatialRegressionData data = spatialRegressionData(
+          table, dependent, independents, {}, a.withWeights ? a.weights.lists : none,
+          a.weights.standardisation, a.regions);
+      return analyseSpatialRegression(std::move(a), data);
+    });
+    if (line.has("--json")) {
+      out.say(spatialRegressionJson(a));
+      return 0;
+    }
+    out.say("SPATIAL REGRESSION OF " + a.dependent);
+    auto say = [&](std::vector<std::string> lines) {
+      for (std::string l : lines) {
+        while (!l.empty() && l.back() == ' ') l.pop_back();
+        out.say(l);
+      }
+    };
+    say(modelReportLines(a));
+    if (a.fit.model == SpatialModel::Ols && a.withWeights) {
+      out.say("");
+      say(diagnosticsReportLines(a));
+    }
+    return 0;
+  } catch (const InterchangeError& e) {
+    out.complain(std::string("kora regress: ") + e.what());
     return 2;
   }
 }

@@ -18,7 +18,13 @@ namespace kora {
 int runWeights(const std::vector<std::string>& args, const CommandOutput& out);
 int runMoran(const std::vector<std::string>& args, const CommandOutput& out, Workers* workers);
 
+// `kora regress STEM DEPENDENT INDEPENDENT... [--weights W] [--lag|--error]
+// [--json]`: OLS alone, OLS with the spatial diagnostics (--weights), or
+// the lag or error model, as option 4 of the analysis menu reports them.
+int runRegress(const std::vector<std::string>& args, const CommandOutput& out);
+
 std::string weightsUsage();
+std::string regressUsage();
 std::string moranUsage();
 
 // `kora export STEM FILE.gal [--weights ...]`: the weights (queen unless

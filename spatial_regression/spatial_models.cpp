@@ -277,7 +277,7 @@ Ols ols(const Matrix& X, const std::vector<double>& y) {
   return o;
 }
 
-void checkData(const SpatialRegressionData& d) {
+void checkData(const SpatialRegressionData& d, bool needLinks = true) {
   if (d.n() != d.lists.count()) {
     throw SpatialInputError("The weights are for " + std::to_string(d.lists.count()) +
                             " regions, the data for " + std::to_string(d.n()) + ".");
@@ -287,7 +287,7 @@ void checkData(const SpatialRegressionData& d) {
                             " regions, too few for " + std::to_string(d.k() + 1) +
                             " parameters and their errors.");
   }
-  if (d.lists.links() == 0) {
+  if (needLinks && d.lists.links() == 0) {
     throw SpatialInputError("Every region is an island: the weights link no regions.");
   }
 }
@@ -420,7 +420,7 @@ double logDeterminant(const SpatialRegressionData& d, double rho) {
 }
 
 ModelFit fitOls(const SpatialRegressionData& d) {
-  checkData(d);
+  checkData(d, false);
   const Ols o = ols(d.X, d.y);
   ModelFit fit;
   fit.model = SpatialModel::Ols;
@@ -445,6 +445,7 @@ ModelFit fitOls(const SpatialRegressionData& d) {
 }
 
 ResidualDiagnostics residualDiagnostics(const SpatialRegressionData& d, const ModelFit& fit) {
+  checkData(d);
   const SymmetricForm f = symmetricForm(d);
   const std::size_t n = static_cast<std::size_t>(d.n()), k = static_cast<std::size_t>(d.k());
   const double N = static_cast<double>(n), K = static_cast<double>(k);

@@ -59,9 +59,10 @@ struct ModelFit {
 // inverse of I - rho W.
 inline constexpr int MaxModelRegions = 4000;
 
-// OLS with its residual diagnostics; SpatialInputError when X'X is
-// singular, there are fewer regions than parameters, or the weights link
-// no regions.
+// OLS (the weights are not used) and its residual diagnostics;
+// SpatialInputError when X'X is singular, there are too few regions for
+// the parameters and their errors, or (for the diagnostics) the weights
+// link no regions.
 ModelFit fitOls(const SpatialRegressionData& d);
 ResidualDiagnostics residualDiagnostics(const SpatialRegressionData& d, const ModelFit& ols);
 // The lag or error model by maximum likelihood. The neighbour lists must

@@ -355,7 +355,7 @@ TEST(DenseModels, RefusalsAndTheFeasibleRange) {
   g.data.lists.lists[0].pop_back();
   EXPECT_THROW(fitSpatialModel(g.data, SpatialModel::Error), SpatialInputError);
   for (auto& l : g.data.lists.lists) l.clear();
-  EXPECT_THROW(fitOls(g.data), SpatialInputError);
+  EXPECT_THROW(residualDiagnostics(g.data, fitOls(g.data)), SpatialInputError);
 }
 
 }  // namespace
