@@ -50,6 +50,25 @@ Matrix invert(Matrix a) {
   return inv;
 }
 
+// The inverse of a symmetric matrix whose entries may differ by many
+// orders of magnitude (sums of squares of large values beside 1 / sigma^4):
+// scaled to a unit diagonal first, so that the pivot test is relative.
+Matrix invertSymmetric(const Matrix& a) {
+  const std::size_t n = a.size();
+  std::vector<double> scale(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(a[i][i] > 0)) return {};
+    scale[i] = 1 / std::sqrt(a[i][i]);
+  }
+  Matrix b = a;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j) b[i][j] *= scale[i] * scale[j];
+  Matrix inv = invert(b);
+  for (std::size_t i = 0; i < inv.size(); ++i)
+    for (std::size_t j = 0; j < n; ++j) inv[i][j] *= scale[i] * scale[j];
+  return inv;
+}
+
 double dot(const std::vector<double>& a, const std::vector<double>& b) {
   double s = 0;
   for (std::size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
@@ -260,7 +279,7 @@ Ols ols(const Matrix& X, const std::vector<double>& y) {
     }
   }
   Ols o;
-  o.Q = invert(xtx);
+  o.Q = invertSymmetric(xtx);
   if (o.Q.empty()) {
     throw SpatialInputError("X'X is singular: an independent variable repeats another.");
   }
@@ -385,7 +404,7 @@ Traces traces(const SymmetricForm& f, const BandCholesky& chol) {
 }
 
 void fillInference(ModelFit& fit, const Matrix& information) {
-  const Matrix v = invert(information);
+  const Matrix v = invertSymmetric(information);
   const std::size_t k = static_cast<std::size_t>(fit.k);
   fit.se.assign(k, 0.0);
   fit.z.assign(k, 0.0);
@@ -399,6 +418,25 @@ void fillInference(ModelFit& fit, const Matrix& information) {
   fit.rhoSE = std::sqrt(std::max(0.0, v[k][k]));
   fit.rhoZ = fit.rho / fit.rhoSE;
   fit.rhoP = twoSidedP(fit.rhoZ);
+}
+
+// The search leaves the parameter where the concentrated likelihood is
+// flat to rounding, about 1e-8 from its maximum. One secant step on its
+// derivative n q(rho) / SSE(rho) - tr(W A^-1), with tr(W A^-1) at rho + h
+// from tr(WA) + h tr(WA WA), puts it at the root to rounding. `slope`
+// gives n q / SSE; a step that leaves the range, or is not small, is not
+// taken.
+template <typename Slope>
+double refine(double rho, const Traces& t, Slope slope, double lowest, double highest) {
+  const double h = 1e-6;
+  const double g0 = slope(rho) - t.t1;
+  const double g1 = slope(rho + h) - (t.t1 + h * t.t2);
+  if (!(g1 != g0)) return rho;
+  const double next = rho - g0 * h / (g1 - g0);
+  if (!std::isfinite(next) || std::fabs(next - rho) > 1e-4 || next <= lowest || next >= highest) {
+    return rho;
+  }
+  return next;
 }
 
 }  // namespace
@@ -575,6 +613,18 @@ ModelFit fitSpatialModel(const SpatialRegressionData& d, SpatialModel model) {
       return -N / 2 * std::log(ss / N) + logDet(rho);
     };
     fit.rho = maximise(concentrated, fit.lowest, fit.highest, fit.atEdge);
+    const Traces t = traces(f, BandCholesky(f, fit.rho));
+    if (!fit.atEdge) {
+      fit.rho = refine(fit.rho, t, [&](double rho) {
+        double q = 0, ss = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+          const double r = o0.e[i] - rho * oL.e[i];
+          q += r * oL.e[i];
+          ss += r * r;
+        }
+        return N * q / ss;
+      }, fit.lowest, fit.highest);
+    }
     fit.b.resize(k);
     for (std::size_t j = 0; j < k; ++j) fit.b[j] = o0.b[j] - fit.rho * oL.b[j];
     e.resize(n);
@@ -590,7 +640,6 @@ ModelFit fitSpatialModel(const SpatialRegressionData& d, SpatialModel model) {
     for (std::size_t i = 0; i < n; ++i) dxb[i] = f.d[i] * xb[i];
     const std::vector<double> trend = chol.solve(dxb);
     const std::vector<double> waxb = f.times(trend);
-    const Traces t = traces(f, chol);
     const double s2 = fit.sigma2;
     for (std::size_t a = 0; a < k; ++a) {
       for (std::size_t c = 0; c < k; ++c) information[a][c] = dot(column(d.X, a), column(d.X, c)) / s2;
@@ -617,12 +666,27 @@ ModelFit fitSpatialModel(const SpatialRegressionData& d, SpatialModel model) {
       return -N / 2 * std::log(dot(o.e, o.e) / N) + logDet(lambda);
     };
     fit.rho = maximise(concentrated, fit.lowest, fit.highest, fit.atEdge);
+    const Traces t = traces(f, BandCholesky(f, fit.rho));
+    if (!fit.atEdge) {
+      // At the best b for lambda the slope is that of SSE at fixed b:
+      // -1/2 dSSE/dlambda = (W u)'(u - lambda W u), u = y - X b.
+      fit.rho = refine(fit.rho, t, [&](double lambda) {
+        const Ols o = filtered(lambda).second;
+        std::vector<double> u(n);
+        for (std::size_t i = 0; i < n; ++i) {
+          u[i] = d.y[i];
+          for (std::size_t j = 0; j < k; ++j) u[i] -= d.X[i][j] * o.b[j];
+        }
+        const std::vector<double> wu = f.times(u);
+        double q = 0;
+        for (std::size_t i = 0; i < n; ++i) q += wu[i] * (u[i] - lambda * wu[i]);
+        return N * q / dot(o.e, o.e);
+      }, fit.lowest, fit.highest);
+    }
     const auto [xs, o] = filtered(fit.rho);
     fit.b = o.b;
     e = o.e;
     fit.sigma2 = dot(e, e) / N;
-    const BandCholesky chol(f, fit.rho);
-    const Traces t = traces(f, chol);
     const double s2 = fit.sigma2;
     for (std::size_t a = 0; a < k; ++a) {
       for (std::size_t c = 0; c < k; ++c) information[a][c] = dot(column(xs, a), column(xs, c)) / s2;

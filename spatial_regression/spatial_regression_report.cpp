@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* CoefficientPicture = "#####.######";
 constexpr const char* StatPicture = "####.####";
+constexpr const char* FitPicture = "#########.####";
 constexpr const char* PPicture = "#.####";
 
 std::string padTo(std::string line, std::size_t column) {
@@ -133,10 +134,10 @@ std::vector<std::string> modelReportLines(const SpatialRegressionAnalysis& a) {
     out.push_back(coefficientLine(a.independents[j - 1], f.b[j], f.se[j], f.z[j], f.p[j]));
   }
   out.push_back("");
-  out.push_back(padTo("  Log likelihood   =" + formatPicture(StatPicture, {f.logLik}), 42) +
-                "Akaike info criterion =" + formatPicture(StatPicture, {f.aic}));
-  out.push_back(padTo("  Sigma-square     =" + formatPicture(StatPicture, {f.sigma2}), 42) +
-                "Schwarz criterion     =" + formatPicture(StatPicture, {f.schwarz}));
+  out.push_back(padTo("  Log likelihood   =" + formatPicture(FitPicture, {f.logLik}), 40) +
+                "Akaike info criterion" + formatPicture(FitPicture, {f.aic}));
+  out.push_back(padTo("  Sigma-square     =" + formatPicture(FitPicture, {f.sigma2}), 40) +
+                "Schwarz criterion    " + formatPicture(FitPicture, {f.schwarz}));
   out.push_back(std::string(ols ? "  R-squared        =" : "  Pseudo R-squared =") +
                 formatPicture(StatPicture, {f.pseudoR2}));
   if (!ols) {
