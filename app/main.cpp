@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/run.h"
+#include "frontends/web/serve_command.h"
 #include "interchange/commands.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
                                   }};
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     return args[0] == "import" ? kora::runImport(rest, out) : kora::runExport(rest, out);
+  }
+  if (!args.empty() && args[0] == "serve") {
+    return kora::web::runServe(std::vector<std::string>(args.begin() + 1, args.end()));
   }
   std::string error;
   auto options = kora::parseOptions(args, error);
