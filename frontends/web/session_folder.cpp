@@ -29,24 +29,31 @@ bool copyFolder(const fs::path& from, const fs::path& to) {
   if (ec) {
     return false;
   }
+  // In the order of their names, so that every copy lists alike.
+  std::vector<fs::directory_entry> entries;
   for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-    const auto status = it->symlink_status(ec);
+    entries.push_back(*it);
+  }
+  if (ec) {
+    return false;
+  }
+  std::sort(entries.begin(), entries.end());
+  for (const auto& entry : entries) {
+    const auto status = entry.symlink_status(ec);
     if (ec) {
       return false;
     }
-    const fs::path target = to / it->path().filename();
+    const fs::path target = to / entry.path().filename();
     if (fs::is_regular_file(status)) {
-      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
-    } else if (fs::is_directory(status)) {
-      if (!copyFolder(it->path(), target)) {
-        return false;
-      }
+      fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, ec);
+    } else if (fs::is_directory(status) && !copyFolder(entry.path(), target)) {
+      return false;
     }
     if (ec) {
       return false;
     }
   }
-  return !ec;
+  return true;
 }
 
 fs::path makeSessionFolder(const fs::path& parent) {

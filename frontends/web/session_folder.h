@@ -21,7 +21,8 @@ bool plainFileName(std::string_view name);
 
 // Copies the regular files and folders of `from` into `to` (made if
 // missing); links and other special files are left out, so the copy holds
-// nothing that points outside it. False when a copy fails.
+// nothing that points outside it. Files are made in the order of their
+// names. False when a copy fails.
 bool copyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // A new folder of its own under `parent`, "kora-session-XXXXXX"; empty when

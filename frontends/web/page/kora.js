@@ -29,6 +29,8 @@
   const pixels = new Uint8Array(WIDTH * HEIGHT);
   let border = 0, cursorRow = 1, cursorCol = 1, graphicsShown = false;
   let screenNumber = 0, beeps = 0, session = null, ended = null, messages = 0;
+  // The time from the last key sent to the screen that answered it, in ms.
+  let keySentAt = null, keyToScreen = null;
 
   // The text screen: one span per cell.
   const spans = [];
@@ -182,6 +184,8 @@
       case 'R':
         screenNumber = view.getUint32(1, true);
         beeps = view.getUint32(5, true);
+        if (keySentAt !== null) keyToScreen = performance.now() - keySentAt;
+        keySentAt = null;
         break;
       case 'B': tone(); break;
       case 'H':
@@ -233,6 +237,7 @@
     if (message === null || socket.readyState !== WebSocket.OPEN || ended !== null) return;
     e.preventDefault();
     if (!audio && window.AudioContext) audio = new AudioContext();
+    keySentAt = performance.now();
     socket.send(message);
   });
 
@@ -310,7 +315,7 @@
     return rows.join('\n');
   };
   window.koraState = () => ({screen: screenNumber, beeps, graphics: graphicsShown, session,
-                             ended, messages});
+                             ended, messages, keyToScreen});
   window.koraGraphicsPixels = () => Array.from(pixels);
 
   measureFont();
