@@ -343,6 +343,9 @@ void Server::accept() {
     }
     if (!ec) {
       ::fcntl(s.native_handle(), F_SETFD, FD_CLOEXEC);
+      // A screen's messages go out at once, not held back for more to come.
+      boost::system::error_code ignored;
+      s.set_option(tcp::no_delay(true), ignored);
       std::make_shared<Connection>(*this, std::move(s))->read();
     }
     accept();
