@@ -56,6 +56,23 @@ bool copyFolder(const fs::path& from, const fs::path& to) {
   return true;
 }
 
+std::string uploadName(const fs::path& folder, const std::string& name) {
+  auto upper = [](std::string text) {
+    for (char& c : text) {
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+  };
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string existing = it->path().filename().string();
+    if (upper(existing) == upper(name)) {
+      return existing;
+    }
+  }
+  return name;
+}
+
 fs::path makeSessionFolder(const fs::path& parent) {
   std::string name = (parent / "kora-session-XXXXXX").string();
   if (::mkdtemp(name.data()) == nullptr) {

@@ -12,6 +12,12 @@ namespace kora::web {
 // The limits on what a user puts into a session's folder.
 inline constexpr std::uintmax_t MaxUploadBytes = 32u << 20;
 inline constexpr int MaxUploads = 64;
+inline constexpr std::uintmax_t MaxFolderBytes = 256u << 20;
+
+// The name under which an upload is saved: an existing file's whose name
+// differs only in case (KORA finds names case-blind, so two such files
+// would hide one another), otherwise the name given.
+std::string uploadName(const std::filesystem::path& folder, const std::string& name);
 
 // Whether a name may be given to a file the user uploads or downloads: a
 // plain name of 1 to 64 letters, digits, "_", "-" and ".", not starting

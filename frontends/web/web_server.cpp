@@ -169,6 +169,12 @@ Response textPage(const Request& req, http::status status, const std::string& ti
 
 class Server;
 
+// Keys waiting for a session's KORA, and messages waiting for its page,
+// beyond which no more are taken: a page that does not read stops the
+// reading from its KORA, which then waits.
+constexpr std::size_t MaxKeysAhead = 256;
+constexpr std::size_t MaxMessagesAhead = 64;
+
 // One browser tab: its WebSocket, its KORA process and its folder.
 class Session : public std::enable_shared_from_this<Session> {
  public:
@@ -207,6 +213,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool ended_ = false;
   bool closing_ = false;
   bool pageOpen_ = false;
+  bool childWaits_ = false;  // reading from KORA stopped until the page catches up
   std::deque<std::string> toPage_;
   std::deque<std::string> toChild_;
   beast::flat_buffer pageBuffer_;
@@ -253,7 +260,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void read() {
     parser_.emplace();
-    parser_->body_limit(MaxUploadBytes + 1);
+    parser_->body_limit(MaxUploadBytes);
     stream_.expires_after(std::chrono::seconds(60));
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
@@ -374,8 +381,8 @@ bool Server::allowed(const Request& req) const {
   // Another site open in the same browser may not start or drive sessions.
   const auto origin = req.find(http::field::origin);
   if (origin != req.end() && req.find(http::field::host) != req.end()) {
-    const std::string expected = "http://" + std::string(req[http::field::host]);
-    if (origin->value() != expected) {
+    const std::string host(req[http::field::host]);
+    if (origin->value() != "http://" + host && origin->value() != "https://" + host) {
       return false;
     }
   }
@@ -450,16 +457,17 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
                     "A file is named by a plain name of letters, digits, \"_\", \"-\" and \".\", "
                     "directly in the session's folder.");
   }
-  const fs::path file = folder / parts[2];
   std::error_code ec;
+  const std::string name = what == "upload" ? uploadName(folder, parts[2]) : parts[2];
+  const fs::path file = folder / name;
   if (req.method() == http::verb::get && what == "file") {
     if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
       return textPage(req, http::status::not_found, "Not found", "No such file.");
     }
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto res = response(req, http::status::ok, std::move(bytes), contentType(parts[2]));
-    res.set(http::field::content_disposition, "attachment; filename=\"" + parts[2] + "\"");
+    auto res = response(req, http::status::ok, std::move(bytes), contentType(name));
+    res.set(http::field::content_disposition, "attachment; filename=\"" + name + "\"");
     return res;
   }
   if (req.method() == http::verb::post && what == "upload") {
@@ -471,8 +479,16 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
     if (fs::exists(status) && !fs::is_regular_file(status)) {
       return textPage(req, http::status::conflict, "Refused", "That name is taken.");
     }
+    std::uintmax_t held = 0;
+    for (const FolderFile& f : folderFiles(folder)) {
+      held += f.name == name ? 0 : f.size;
+    }
+    if (held + req.body().size() > MaxFolderBytes) {
+      return textPage(req, http::status::payload_too_large, "Refused",
+                      "A session's folder holds at most 256 MiB.");
+    }
     // Written under a temporary name and renamed, as the program's own files.
-    const fs::path temporary = folder / (".upload-" + parts[2]);
+    const fs::path temporary = folder / (".upload-" + name);
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
       out.write(req.body().data(), static_cast<std::streamsize>(req.body().size()));
@@ -606,8 +622,9 @@ void Session::touch() {
   idle_.expires_after(std::chrono::minutes(server_.options().idleMinutes));
   idle_.async_wait([self = shared_from_this()](beast::error_code ec) {
     if (!ec) {
-      self->end("The session has ended: no key was pressed for " +
-                std::to_string(self->server_.options().idleMinutes) + " minutes.");
+      const int minutes = self->server_.options().idleMinutes;
+      self->end("The session has ended: no key was pressed for " + std::to_string(minutes) +
+                (minutes == 1 ? " minute." : " minutes."));
     }
   });
 }
@@ -631,6 +648,10 @@ void Session::writePage() {
                       return;
                     }
                     self->toPage_.pop_front();
+                    if (self->childWaits_ && self->toPage_.size() < MaxMessagesAhead / 2) {
+                      self->childWaits_ = false;
+                      self->readChild();
+                    }
                     if (!self->toPage_.empty()) {
                       self->writePage();
                     } else if (self->closing_) {
@@ -641,7 +662,9 @@ void Session::writePage() {
 }
 
 void Session::sendToChild(std::string bytes) {
-  if (pid_ < 0) {
+  // Keys typed far ahead of a busy KORA are dropped, as a full keyboard
+  // buffer drops them.
+  if (pid_ < 0 || toChild_.size() >= MaxKeysAhead) {
     return;
   }
   toChild_.push_back(std::move(bytes));
@@ -696,6 +719,10 @@ void Session::readChild() {
           self->childEnded();
           return;
         }
+        if (self->toPage_.size() >= MaxMessagesAhead) {
+          self->childWaits_ = true;
+          return;
+        }
         self->readChild();
       });
 }
@@ -714,7 +741,9 @@ void Session::childEnded() {
   boost::system::error_code ignored;
   child_.close(ignored);
   std::string why = "KORA has ended.";
-  if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+    why = "KORA used up its processor time and was stopped.";
+  } else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
     why = "KORA stopped (signal " + std::to_string(WTERMSIG(status)) + ").";
   } else if (WIFSIGNALED(status)) {
     why = "KORA was stopped.";

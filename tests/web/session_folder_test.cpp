@@ -67,6 +67,13 @@ TEST_F(FolderTest, ACopyHoldsTheFilesAndFoldersButNoLinks) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "to" / "up")));
 }
 
+TEST_F(FolderTest, AnUploadReplacesTheFileOfItsNameInAnyCase) {
+  write(dir / "Town.Dat", "old");
+  EXPECT_EQ(uploadName(dir, "TOWN.DAT"), "Town.Dat");
+  EXPECT_EQ(uploadName(dir, "town.dat"), "Town.Dat");
+  EXPECT_EQ(uploadName(dir, "TOWN.COO"), "TOWN.COO");
+}
+
 TEST(Zip, KnownChecksums) {
   EXPECT_EQ(crc32(""), 0u);
   EXPECT_EQ(crc32("123456789"), 0xCBF43926u);
