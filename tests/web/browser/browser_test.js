@@ -259,7 +259,7 @@ const cases = {
       const again = await t.openPage(browser, one.url);
       t.check((await t.state(again)).session, 'no session once the first tab closed');
     } finally {
-      await one.stop();
+      t.check(await one.stop() === 0, 'the server of one session did not end cleanly');
     }
     const secret = await t.startServer(['--token', 's3cret']);
     try {
@@ -277,7 +277,7 @@ const cases = {
       }));
       t.check(refused === 'closed', 'a session without the secret: ' + refused);
     } finally {
-      await secret.stop();
+      t.check(await secret.stop() === 0, 'the server with a secret did not end cleanly');
     }
     const open = require('child_process').spawnSync(
         t.kora(), ['serve', '--listen', '0.0.0.0:0'], {encoding: 'utf8'});
@@ -302,7 +302,8 @@ async function main() {
     failed = e;
   }
   await browser.close();
-  await server.stop();
+  const status = await server.stop();
+  if (!failed && status !== 0) failed = new Error('the server ended with status ' + status);
   if (failed) {
     console.error('FAILED ' + name + ': ' + (failed.stack || failed));
     process.exit(1);

@@ -55,15 +55,16 @@ function startServer(extra = []) {
         resolve({
           url: m[1],
           proc,
+          // Resolves with the server's exit status, which must be 0.
           stop: () => new Promise((done) => {
-            if (proc.exitCode !== null) return done();
-            proc.on('exit', () => done());
+            if (proc.exitCode !== null) return done(proc.exitCode);
+            proc.on('exit', (code, signal) => done(signal ? signal : code));
             proc.kill('SIGTERM');
           }),
         });
       }
     });
-    proc.on('exit', (code) => reject(new Error('kora serve ended with status ' + code)));
+    proc.once('exit', (code) => reject(new Error('kora serve ended with status ' + code)));
   });
 }
 
