@@ -23,6 +23,8 @@ const Rule CoreRules[] = {
     {"<ncurses", "the terminal front end"},
     {"<curses.h>", "the terminal front end"},
     {"<png.h>", "the front ends"},
+    {"<boost/", "the web front end"},
+    {"<sys/socket.h>", "the web front end"},
     {"<chafa", "the terminal front end"},
     {"#include \"frontends/", "the platform models; the front ends build on the core"},
     {"<iostream>", "Screen and the front ends"},
