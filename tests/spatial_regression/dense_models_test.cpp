@@ -358,5 +358,22 @@ TEST(DenseModels, RefusalsAndTheFeasibleRange) {
   EXPECT_THROW(residualDiagnostics(g.data, fitOls(g.data)), SpatialInputError);
 }
 
+// With x = (W - I) y among the regressors, Wy = y + x: the lag model's
+// residuals vanish as rho goes to 1, so the likelihood has no maximum
+// inside the range, and the fit says so.
+TEST(DenseModels, AMaximumAtTheEdgeOfTheRangeIsSaid) {
+  Generated g = generate(5, 5, SpatialModel::Lag, 0.2, 5);
+  const std::size_t n = g.y.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    double lag = 0;
+    for (std::size_t j = 0; j < n; ++j) lag += g.W[i][j] * g.y[j];
+    g.data.X[i][2] = lag - g.y[i];
+  }
+  const ModelFit fit = fitSpatialModel(g.data, SpatialModel::Lag);
+  EXPECT_TRUE(fit.atEdge);
+  EXPECT_NEAR(fit.rho, fit.highest, 1e-6);
+  EXPECT_FALSE(fitSpatialModel(generate(5, 5, SpatialModel::Lag, 0.2, 5).data, SpatialModel::Lag).atEdge);
+}
+
 }  // namespace
 }  // namespace kora::test
