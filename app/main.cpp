@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "frontends/common/thread_workers.h"
+#include "frontends/web/serve_command.h"
 #include "interchange/commands.h"
 #include "interchange/spatial_commands.h"
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
       return kora::runMoran(rest, out, &workers);
     }
     return args[0] == "import" ? kora::runImport(rest, out) : kora::runExport(rest, out);
+  }
+  if (!args.empty() && args[0] == "serve") {
+    return kora::web::runServe(std::vector<std::string>(args.begin() + 1, args.end()));
   }
   std::string error;
   auto options = kora::parseOptions(args, error);

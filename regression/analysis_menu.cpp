@@ -4,6 +4,7 @@
 #include "regression/regression_dialogue.h"
 #include "shell/file_naming.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -32,14 +33,16 @@ void runAnalysisMenu(Session& s) {
         return;
       }
     } while (s.state.optionChosen == 0);
-    ensurePrefix(s);
-    if (s.state.optionChosen == 1) {
-      runRegressionDialogue(s);
-    } else if (s.state.optionChosen == 2) {
-      runGravityModel(s);
-    } else {
-      s.analysisMenuEntries[static_cast<std::size_t>(s.state.optionChosen)](s);
-    }
+    runMenuOption(s, [&] {
+      ensurePrefix(s);
+      if (s.state.optionChosen == 1) {
+        runRegressionDialogue(s);
+      } else if (s.state.optionChosen == 2) {
+        runGravityModel(s);
+      } else {
+        s.analysisMenuEntries[static_cast<std::size_t>(s.state.optionChosen)](s);
+      }
+    });
   }
 }
 

@@ -23,6 +23,8 @@ const Rule CoreRules[] = {
     {"<ncurses", "the terminal front end"},
     {"<curses.h>", "the terminal front end"},
     {"<png.h>", "the front ends"},
+    {"<boost/", "the web front end"},
+    {"<sys/socket.h>", "the web front end"},
     {"<chafa", "the terminal front end"},
     {"#include \"frontends/", "the platform models; the front ends build on the core"},
     {"<iostream>", "Screen and the front ends"},
@@ -34,6 +36,7 @@ const Rule CoreRules[] = {
     {"<gdal", "interchange/, which only app/ uses"},
     {"<ogr", "interchange/, which only app/ uses"},
     {"<cpl_", "interchange/, which only app/ uses"},
+    {"<geos", "interchange/, which only app/ uses"},
     {"interchange/", "app/ (the conversion commands)"},
 };
 
