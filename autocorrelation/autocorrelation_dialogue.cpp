@@ -60,9 +60,9 @@ void offerLisaVariables(Session& s, const AutocorrelationAnalysis& a) {
   const std::string cluster = lisaName("CLUSTER", a.variable);
   const bool there = std::find(table.names.begin(), table.names.end(), lisa) != table.names.end() ||
                      std::find(table.names.begin(), table.names.end(), cluster) != table.names.end();
-  // A plain strict question until the shell has its shared replace
-  // routine.
-  if (there && !askStrict(s, "\"" + lisa + "\" exists -- Replace it -- Y/N? ")) {
+  // Variables of these names are replaced only after a strict yes, in the
+  // words of the shared question about files.
+  if (there && !askStrict(s, "\"" + lisa + "\" exists.  Replace it -- Y/N? ")) {
     return;
   }
   if (!addLisaVariables(table, a)) {

@@ -10,6 +10,7 @@
 #include "points/points_file.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
 
@@ -181,13 +182,10 @@ std::optional<ChosenWeights> chooseWeights(Session& s, int regions, const std::s
   }
   if (w.kind != WeightsKind::File &&
       askYesOnly(s, "Do you want to save these weights to disk -- Y/N? ")) {
-    const std::string file = pickExtensionCharacter(s, ExtensionPrompt, "WT");
-    // A plain strict question until the shell has its shared replace
-    // routine.
-    if (!dataFileExists(s, file) ||
-        askStrict(s, file + " exists -- Replace it -- Y/N? ")) {
-      writeDataFile(s, file, weightsFileBytes(w.lists), loc::WriteWeightsFile);
-    }
+    // A weights file's first number is its region count.
+    const std::string file =
+        pickFileToWrite(s, ExtensionPrompt, "WT", {FileContents::Count::FirstNumber, "regions"});
+    writeDataFile(s, file, weightsFileBytes(w.lists), loc::WriteWeightsFile);
   }
   return w;
 }

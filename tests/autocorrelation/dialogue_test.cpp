@@ -36,14 +36,19 @@ struct DemosetRun {
     h.startAtMainMenu();
     h.keys("3");
   }
-  // Option 3 up to the weights screen for variable `v`.
+  // Option 3 up to the weights screen for variable `v`; the first time
+  // the drive and stem are asked.
   void toWeights(const std::string& v) {
     h.keys("3");
-    h.keys("A");
-    h.line("DEMOSET");
+    if (first) {
+      h.keys("A");
+      h.line("DEMOSET");
+      first = false;
+    }
     h.keys(" ");
     h.line(v);
   }
+  bool first = true;
   // The row that starts with `text`.
   std::string rowStarting(const std::string& text) const {
     for (int r = 1; r <= 25; ++r) {
@@ -76,6 +81,24 @@ TEST(AutocorrelationDialogue, MenuLineReportAndSavedWeights) {
   EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
   const RegionTable regions = parseRegionFile(demoset("REG"), 0);
   EXPECT_EQ(h.fileBytes("DEMOSET.WTQ"), weightsFileBytes(queenContiguity(regions)));
+  // Saved again under Q: the shared replace question; N asks for another
+  // character, and the rook weights go to R.
+  h.keys("n");
+  h.keys("n");
+  h.keys("n");
+  h.keys("n");
+  h.keys("n");  // the analysis menu
+  run.toWeights("1");
+  h.keys("3");  // rook
+  h.keys("n");
+  h.keys("y");
+  h.keys("Q");
+  EXPECT_EQ(h.row(25), "A:DEMOSET.WTQ exists (12 regions).  Replace it -- Y/N?");
+  h.keys("n");
+  h.keys("R");
+  h.line("0");
+  EXPECT_EQ(h.fileBytes("DEMOSET.WTQ"), weightsFileBytes(queenContiguity(regions)));
+  EXPECT_EQ(h.fileBytes("DEMOSET.WTR"), weightsFileBytes(rookContiguity(regions)));
 }
 
 TEST(AutocorrelationDialogue, LisaVariablesAreAddedToTheVariableFile) {
@@ -129,7 +152,7 @@ TEST(AutocorrelationDialogue, LisaVariablesAreAddedToTheVariableFile) {
   h.keys("y");
   h.keys("n");
   h.keys("y");
-  EXPECT_EQ(h.row(25), "\"LISA POPULATION\" exists -- Replace it -- Y/N?");
+  EXPECT_EQ(h.row(25), "\"LISA POPULATION\" exists.  Replace it -- Y/N?");
   h.keys("n");
   EXPECT_EQ(parseVariableFile(h.fileBytes("DEMOSET.VAR"), 0).variableCount(), 9);
 }

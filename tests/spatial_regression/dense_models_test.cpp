@@ -273,6 +273,28 @@ TEST(DenseModels, LagAndErrorModelsMatchTheDenseReference) {
   }
 }
 
+// An island keeps its observation; its row of W is empty, so it has no
+// lag, and the other rows are standardised over the neighbours left.
+TEST(DenseModels, AnIslandTakesNoPartInTheLag) {
+  for (SpatialModel model : {SpatialModel::Lag, SpatialModel::Error}) {
+    Generated g = generate(5, 6, model, 0.4, 9);
+    const int island = 30;
+    for (auto& l : g.data.lists.lists) std::erase(l, island);
+    g.data.lists.lists[island - 1].clear();
+    for (std::size_t i = 0; i < g.W.size(); ++i) {
+      std::fill(g.W[i].begin(), g.W[i].end(), 0.0);
+      for (int j : g.data.lists.lists[i])
+        g.W[i][static_cast<std::size_t>(j - 1)] = 1.0 / static_cast<double>(g.data.lists.lists[i].size());
+    }
+    const ModelFit fit = fitSpatialModel(g.data, model);
+    const Reference ref = denseModel(g, model);
+    expectClose(fit.rho, ref.parameter, 1e-7, "rho");
+    expectClose(fit.rhoSE, ref.parameterSE, 1e-6, "SE of rho");
+    expectClose(fit.logLik, ref.logLik, 1e-9, "log-likelihood");
+    expectClose(fit.b[1], ref.b[1], 1e-6, "b");
+  }
+}
+
 TEST(DenseModels, ResidualDiagnosticsMatchTheDenseReference) {
   for (int size : {20, 90, 400}) {
     SCOPED_TRACE(size);
@@ -356,6 +378,24 @@ TEST(DenseModels, RefusalsAndTheFeasibleRange) {
   EXPECT_THROW(fitSpatialModel(g.data, SpatialModel::Error), SpatialInputError);
   for (auto& l : g.data.lists.lists) l.clear();
   EXPECT_THROW(residualDiagnostics(g.data, fitOls(g.data)), SpatialInputError);
+}
+
+// With x = (W - I) y among the regressors, Wy = y + x: the lag model's
+// residuals vanish as rho goes to 1, so the likelihood has no maximum
+// inside the range, and the fit says so.
+TEST(DenseModels, AMaximumAtTheEdgeOfTheRangeIsSaid) {
+  Generated g = generate(5, 5, SpatialModel::Lag, 0.2, 5);
+  const std::size_t n = g.y.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    double lag = 0;
+    for (std::size_t j = 0; j < n; ++j) lag += g.W[i][j] * g.y[j];
+    g.data.X[i][2] = lag - g.y[i];
+  }
+  const ModelFit fit = fitSpatialModel(g.data, SpatialModel::Lag);
+  EXPECT_TRUE(fit.atEdge);
+  EXPECT_NE(fit.lowest, fit.highest);
+  EXPECT_NEAR(fit.rho, fit.highest, 1e-6);
+  EXPECT_FALSE(fitSpatialModel(generate(5, 5, SpatialModel::Lag, 0.2, 5).data, SpatialModel::Lag).atEdge);
 }
 
 }  // namespace
