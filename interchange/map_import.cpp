@@ -403,6 +403,7 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
     request.dissolveField = line.value("--dissolve");
     BuildOptions options;
     const std::string parts = line.value("--parts");
+    const bool partsGiven = !parts.empty();
     if (parts == "all") {
       options.parts = PartsRule::All;
     } else if (!parts.empty() && parts != "largest") {
@@ -433,7 +434,10 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
     }
 
     out.say("Reading " + request.path + " . . .");
-    const BoundaryLayer layer = readBoundaryLayer(request, out.say);
+    BoundaryLayer layer = readBoundaryLayer(request, out.say);
+    // A map exported by this program is built again as it was built.
+    if (!partsGiven && layer.placement.partsRule == "all") options.parts = PartsRule::All;
+    layer.placement.partsRule = options.parts == PartsRule::All ? "all" : "largest";
     out.say("  layer " + layer.layerName + ": " + std::to_string(layer.features) +
             " features" + (request.where.empty() ? "" : " where " + request.where) + ", " +
             std::to_string(layer.regions.size()) + " regions");

@@ -339,6 +339,29 @@ TEST(Export, AProjectedMapGoesBackToItsGridOrToDegrees) {
   }
 }
 
+TEST(Export, AMapOfJoinedPartsIsBuiltAgainWithItsPartsJoined) {
+  // A mainland and its island, two squares apart, in degrees.
+  TempDir dir;
+  writeLayer(dir / "isles.geojson",
+             {{"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((3 0,3.5 0,3.5 0.5,3 0.5,3 0)))",
+               {{"POP", 5}}},
+              {"POLYGON ((1 0,2 0,2 1,1 1,1 0))", {{"POP", 6}}}},
+             4326);
+  ASSERT_EQ(
+      runCommand(true, driveArgs(dir, {dir / "isles.geojson", "A:MAP", "--parts", "all"}))
+          .status,
+      0);
+  EXPECT_NE(dir.bytes("MAP.IMP").find("\r\nparts: all\r\n"), std::string::npos);
+  for (const std::string file : {"isles.gpkg", "back.geojson"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(runCommand(false, driveArgs(dir, {"A:MAP", dir / file})).status, 0);
+    ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / file, "A:BACK", "--force"})).status, 0);
+    EXPECT_NE(dir.bytes("BACK.IMP").find("\r\nparts: all\r\n"), std::string::npos);
+    EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+    EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("MAP.REG"));
+  }
+}
+
 TEST(Export, ATypedMapHasNoSystemAndSaysSo) {
   TempDir dir;
   makeMapWithPointsAndNetwork(dir);
