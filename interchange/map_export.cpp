@@ -483,6 +483,7 @@ class LayerWriter {
       }
       files.emplace_back(o.final,
                          std::string(reinterpret_cast<const char*>(bytes), length));
+      VSIUnlink(o.memory.c_str());
     }
     std::vector<fs::path> temporaries;
     auto removeTemporaries = [&] {
