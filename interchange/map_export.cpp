@@ -191,9 +191,10 @@ struct Target {
       double qx = 0, qy = 0;
       if (!forward(fx, fy, qx, qy)) break;
       const double dx = px - qx, dy = py - qy;
-      // Well within the single-precision step of the grid point.
-      if (std::abs(dx) + std::abs(dy) <=
-          1e-9 * placement->unit * (1 + std::abs(x) + std::abs(y))) {
+      // Well within the single-precision step of each coordinate of the
+      // grid point (a small y beside a large x keeps its own fine step).
+      if (std::abs(dx) <= 1e-9 * placement->unit * (1 + std::abs(x)) &&
+          std::abs(dy) <= 1e-9 * placement->unit * (1 + std::abs(y))) {
         break;
       }
       const double h = 1e-6 * std::max(1.0, std::abs(fx) + std::abs(fy)) * 1e-3;
