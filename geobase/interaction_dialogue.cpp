@@ -10,6 +10,7 @@
 #include "shell/rounding.h"
 #include "shell/replace_question.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -35,12 +36,14 @@ float askInteraction(Session& s, int i, int j) {
 // T(i, j) for j < i as typed, row by row; the diagonal is 1.
 InteractionTable askInteractions(Session& s, int regions) {
   InteractionTable table;
+  TypedWork typed(s);
   for (int i = 1; i <= regions; ++i) {
     for (int j = 1; j < i; ++j) {
       if (s.screen().cursorRow() >= 24) {
         clearRows(s, 4, 24);
       }
       table.lower.push_back(askInteraction(s, i, j));
+      typed.hold();
     }
     table.lower.push_back(1.0f);
   }

@@ -20,6 +20,7 @@
 #include "interchange/gdal_support.h"
 #include "interchange/import_report.h"
 #include "interchange/map_topology.h"
+#include "interchange/spatial_commands.h"
 #include "platform/cp437.h"
 #include "platform/numbered_error.h"
 #include "networks/network_files.h"
@@ -44,6 +45,8 @@ std::string exportUsage() {
          "are written as they are.\n"
          "  --crs SYSTEM    the GeoPackage's coordinate system instead (EPSG:4326, a\n"
          "                  PROJ string or WKT)\n"
+         "FILE ending in .gal gets the spatial weights in GAL text instead.\n"
+         "  --weights W     for .gal: queen (default), rook, knn:K, band:D or file:C\n"
          "  --drive L=DIR   drive letter L names directory DIR, as for the menus\n"
          "  --force         replace FILE (and the other layer files) if they exist\n"
          "  --help          this text\n";
@@ -788,7 +791,8 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out) {
 int runExport(const std::vector<std::string>& args, const CommandOutput& out,
               const ExportFaults& faults) {
   try {
-    const CommandLine line = parseCommandLine(args, {"--crs"}, {"--force", "--help"});
+    const CommandLine line =
+        parseCommandLine(args, {"--crs", "--weights"}, {"--force", "--help"});
     if (line.has("--help")) {
       out.say(exportUsage());
       return 0;
@@ -800,6 +804,9 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out,
     const fs::path file = line.positional[1];
     checkStem(stem);
     const std::string extension = lower(file.extension().string());
+    if (extension == ".gal") {
+      return exportGal(line, stem, file, out);  // spatial weights, not layers
+    }
     if (extension != ".gpkg" && extension != ".geojson") {
       throw InterchangeError(
           file.string() +

@@ -332,12 +332,10 @@ void summarise(const CommandOutput& out, const std::string& stem,
 
 // The words of a map that cannot be fitted into its points: how many it
 // needs, about how many regions of this layer the points hold, and what to
-// do. The builder's message names the points needed.
-std::string tooManyPoints(const std::string& built, std::size_t regions, int target) {
-  const std::size_t at = built.find("needs ");
-  long needed = 0;
-  if (at != std::string::npos) needed = std::strtol(built.c_str() + at + 6, nullptr, 10);
-  if (needed <= target) return built;
+// do. Other faults keep the builder's words.
+std::string tooManyPoints(const MapBuildError& e, std::size_t regions, int target) {
+  const long needed = e.pointsNeeded;
+  if (needed <= target) return e.what();
   const double fit = static_cast<double>(regions) * target / static_cast<double>(needed);
   const long about = fit >= 100 ? static_cast<long>(fit / 10) * 10 : static_cast<long>(fit);
   return thousands(static_cast<long>(regions)) + " regions need " + thousands(needed) +
@@ -455,7 +453,7 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
       numberByShape(map);
     } catch (const MapBuildError& e) {
       throw InterchangeError("layer " + layer.layerName + " cannot become a map: " +
-                             tooManyPoints(e.what(), layer.regions.size(),
+                             tooManyPoints(e, layer.regions.size(),
                                            options.targetPoints));
     }
     out.say("Writing " + stem + " . . .");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "networks/network_files.h"
 #include "shell/file_naming.h"
 #include "shell/picture.h"
 #include "shell/screen_ops.h"
@@ -74,6 +75,9 @@ ChosenLinkage chooseLinkage(Session& s, int clearFrom, int networkLocation,
   ChosenLinkage chosen;
   chooseExistingFile(s, ExtensionPrompt, "NW", networkLocation);
   chosen.network = s.state.lastKey;
+  // A replacement of a linkage's files that a stop interrupted is finished
+  // before they are listed.
+  settleNetworkLinkages(s, chosen.network.front(), linkageLocation);
   clearRows(s, clearFrom, 23);
   printLine(s, "Here are the link files for the network you have chosen:");
   listFilesOfKind(s, ".L" + chosen.network + "?");

@@ -91,8 +91,7 @@ void askNodeList(Session& s, int row, const char* prompt, NodeStatus status,
 void askSitesAndConstraints(Session& s, NetworkProblem& problem) {
   openNetworkScreen(s);
   for (;;) {
-    const int v =
-        keyValue(promptKey(s, "How many locations do you want to choose (1-9): "));
+    const int v = keyValue(askKey(s, "How many locations do you want to choose (1-9): "));
     if (v >= 1 && v <= MaxFacilities) {
       problem.sites = v;
       break;
@@ -240,7 +239,8 @@ void runNetworkLocation(Session& s) {
   print(s, "Computing optimum location.  Now examining node no.: ");
   NetworkResult result;
   try {
-    result = locateInNetwork(problem, [&](int i) { printAt(s, 25, 53, numberForm(i)); });
+    result = locateInNetwork(
+        problem, [&](int i) { printAt(s, 25, 53, numberForm(i)); }, s.machine.workers);
   } catch (const std::bad_alloc&) {
     // The weighted distances of a very large network do not fit.
     raiseError(err::OutOfMemory, loc::SearchNetwork);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "networks/network_files.h"
+#include "platform/workers.h"
 
 namespace kora {
 
@@ -65,7 +66,11 @@ std::vector<int> startingSites(const NetworkProblem& problem);
 // trial costs one sweep over the nodes; the choices are those of computing
 // every trial total afresh. `onNode` is called with every node a pass
 // reaches.
+// The trials of a run of candidates are computed side by side on
+// `workers` when given, each against the sites as they stand; they are
+// taken in node order, so the choices are the same.
 NetworkResult locateInNetwork(const NetworkProblem& problem,
-                              const std::function<void(int)>& onNode = {});
+                              const std::function<void(int)>& onNode = {},
+                              Workers* workers = nullptr);
 
 }  // namespace kora

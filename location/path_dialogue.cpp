@@ -7,6 +7,7 @@
 #include "location/location_screens.h"
 #include "location/locations.h"
 #include "location/shortest_path.h"
+#include "networks/matrix_reader.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"
@@ -22,14 +23,31 @@ void openPathScreen(Session& s) {
   openScreen(s, "4.3", "SHORTEST PATH THROUGH A NETWORK");
 }
 
+// SP is read one row at a time: the row of the source asked for, from the
+// file as far as that row (a large matrix is never held whole).
 struct PathData {
-  DistanceMatrix matrix;   // SP
-  DirectDistanceTable direct;  // DD
+  std::string matrixName;
+  int count = 0;                // Nmax
+  int rowSource = 0;            // the source whose row is held
+  std::vector<float> row;       // SP(rowSource, 1..Nmax)
+  DirectDistanceTable direct;   // DD
   float scale = 1;
   std::string units;
-  int nodes() const { return matrix.count; }
-  float sp(int from, int to) const { return matrix.at(from, to); }
+  int nodes() const { return count; }
+  float sp(int from, int to) const {
+    (void)from;  // always the source of the row held
+    return row[static_cast<std::size_t>(to - 1)];
+  }
 };
+
+void loadRow(Session& s, PathData& data, int source) {
+  if (data.rowSource != source) {
+    data.row = scanDistanceMatrixFile(s, data.matrixName, loc::ReadPathMatrix,
+                                      {MatrixWanted::Kind::Row, source})
+                   .values;
+    data.rowSource = source;
+  }
+}
 
 // The introduction, the network and linkage, and the matrix and distance
 // files read.
@@ -47,7 +65,10 @@ PathData choosePathData(Session& s) {
   beepAndClearBottomLine(s);
   print(s, "Loading data files. . . .");
   PathData data;
-  data.matrix = readDistanceMatrixFile(s, chosen.matrixName, loc::ReadPathMatrix);
+  data.matrixName = chosen.matrixName;
+  data.count = scanDistanceMatrixFile(s, chosen.matrixName, loc::ReadPathMatrix,
+                                      {MatrixWanted::Kind::CountOnly})
+                   .count;
   const DistanceFile links = readDistanceFile(s, distanceName, loc::ReadPathDistances);
   data.direct = directDistanceTable(links, data.nodes());
   data.scale = links.scale.factor;
@@ -156,8 +177,9 @@ void showPaths(Session& s, const PathData& data, int source) {
 }  // namespace
 
 void runShortestPath(Session& s) {
-  const PathData data = choosePathData(s);
+  PathData data = choosePathData(s);
   while (const auto source = askSource(s, data.nodes())) {
+    loadRow(s, data, *source);
     showDistanceTable(s, data, *source);
     showPaths(s, data, *source);
   }

@@ -101,7 +101,7 @@ bool confirmPoints(Session& s, const PlanePoints& chosen) {
 int askFacilityCount(Session& s) {
   for (;;) {
     const int v =
-        keyValue(promptKey(s, "How many facilities do you want to locate (1-9): "));
+        keyValue(askKey(s, "How many facilities do you want to locate (1-9): "));
     if (v >= 1 && v <= MaxFacilities) {
       return v;
     }

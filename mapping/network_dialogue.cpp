@@ -29,6 +29,9 @@ std::vector<Network> chooseNetworkFiles(Session& s) {
   }
   for (auto& net : nets) {
     const std::string c(1, net.networkFile.back());
+    // A replacement of a linkage's files that a stop interrupted is
+    // finished before they are listed.
+    settleNetworkLinkages(s, c.front(), maploc::ReadLinkageFile);
     openNetworkScreen(s);
     locate(s, 5, 1);
     printLine(s, "Network " + net.networkFile + " has the following link files:");

@@ -205,4 +205,16 @@ struct LinkageNames {
 };
 LinkageNames linkageNames(const Session& s, char network, char linkage);
 
+// The three files of a linkage are one set: they are replaced together
+// (FileStore::commitSet, the set named by the network file), so that after
+// any stop a reader finds all old files or all new ones. The readers of the
+// linkage, distance and matrix files first finish what a stop left
+// (settleLinkageFiles with the name being read; a name of another kind is
+// left alone); a dialogue that lists the linkages of network c1 calls
+// settleNetworkLinkages first. A failure raises its error at `location`.
+void settleLinkageFiles(Session& s, const std::string& anyName, int location);
+void settleNetworkLinkages(Session& s, char network, int location);
+// The set's name (the network file) and its three names.
+std::string linkageSetName(const Session& s, char network);
+
 }  // namespace kora

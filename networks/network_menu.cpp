@@ -9,6 +9,7 @@
 #include "shell/number_form.h"
 #include "shell/replace_question.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -77,11 +78,13 @@ void runNetworkMenu(Session& s) {
         return;
       }
     } while (s.state.optionChosen < 1);
-    switch (s.state.optionChosen) {
-      case 1: createNetworkFile(s); break;
-      case 2: createLinkageFile(s); break;
-      default: createNodesWeightsFile(s); break;
-    }
+    runMenuOption(s, [&] {
+      switch (s.state.optionChosen) {
+        case 1: createNetworkFile(s); break;
+        case 2: createLinkageFile(s); break;
+        default: createNodesWeightsFile(s); break;
+      }
+    });
   }
 }
 
@@ -103,12 +106,14 @@ void createNetworkFile(Session& s) {
   printLine(s);
   std::vector<float> x;
   std::vector<float> y;
+  TypedWork typed(s);
   for (int i = 1; i <= n; ++i) {
     startEntryPage(s);
     const TypedReals xy =
         askReals(s, "For node no" + numberForm(i) + ", enter the X,Y coordinates:  ", 2);
     x.push_back(xy.values[0]);
     y.push_back(xy.values[1]);
+    typed.hold();
   }
   if (!askNoOnly(s, "Are these all okay as entered -- Y/N? ")) {
     return;
@@ -140,9 +145,11 @@ void createNodesWeightsFile(Session& s) {
     printLine(s, "Entering weights for" + numberForm(n) + "nodes: ");
     printLine(s);
     std::vector<float> weights;
+    TypedWork typed(s);
     for (int i = 1; i <= n; ++i) {
       startEntryPage(s);
       weights.push_back(askReal(s, "For node no" + numberForm(i) + ", enter the desired weight: "));
+      typed.hold();
     }
     if (!askNoOnly(s, "Are these weights okay as entered -- Y/N? ")) {
       continue;

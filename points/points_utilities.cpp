@@ -15,6 +15,7 @@
 #include "shell/replace_question.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -103,7 +104,7 @@ void explainPointsWeights(Session& s) {
 }
 
 // One weight per point from row 7, 17 to a page.
-std::vector<float> enterWeights(Session& s, int n) {
+std::vector<float> enterWeights(Session& s, int n, TypedWork& typed) {
   drawScreenFrame(s);
   locate(s, 5, 1);
   print(s, "Entering weights for" + numberForm(n) + "points: ");
@@ -116,6 +117,7 @@ std::vector<float> enterWeights(Session& s, int n) {
     }
     weights.push_back(
         askReal(s, "For point no" + numberForm(i) + ", enter the desired weight: "));
+    typed.hold();
   }
   return weights;
 }
@@ -125,6 +127,7 @@ std::vector<float> enterWeights(Session& s, int n) {
 void createPointsWeightsFile(Session& s) {
   setSection(s, "1.45", "CREATING A POINTS WEIGHTS FILE");
   std::vector<float> weights;
+  TypedWork typed(s);
   do {
     explainPointsWeights(s);
     if (!askNoOnly(s, "Do you want to proceed with this option -- Y/N? ")) {
@@ -132,7 +135,7 @@ void createPointsWeightsFile(Session& s) {
     }
     locate(s, 9, 1);
     const PointSet set = choosePointsFile(s).points;
-    weights = enterWeights(s, set.count());
+    weights = enterWeights(s, set.count(), typed);
   } while (!askNoOnly(s, "Are these weights okay as entered -- Y/N? "));
   const std::string name =
       pickFileToWrite(s, "Enter the last character of the filename extension you want: ",

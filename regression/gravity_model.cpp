@@ -105,7 +105,7 @@ std::string chooseInteractionFile(Session& s) {
 GravityDependent chooseDependent(Session& s) {
   for (;;) {
     const Key& key =
-        promptKey(s, "Select Gravity (G) or Distance (D) as your dependent variable.");
+        askKey(s, "Select Gravity (G) or Distance (D) as your dependent variable.");
     if (key == "G" || key == "g") {
       return GravityDependent::Gravity;
     }

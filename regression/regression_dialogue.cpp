@@ -77,7 +77,7 @@ std::optional<int> chooseDependent(Session& s, const VariableTable& table) {
 int askIndependentCount(Session& s) {
   for (;;) {
     const int n =
-        keyValue(promptKey(s, "How many independent variables do you want (max 4) "));
+        keyValue(askKey(s, "How many independent variables do you want (max 4) "));
     if (n >= 1 && n <= MaxIndependent) {
       return n;
     }
@@ -179,7 +179,7 @@ void askExclusion(Session& s, const std::string& name, ExclusionRule& rule) {
   printLine(s);
   Key key;
   do {
-    key = promptKey(s, "Choose desired option:  ");
+    key = askKey(s, "Choose desired option:  ");
   } while (key != "1" && key != "2" && key != "3");
   drawScreenFrame(s);
   if (key == "1") {
@@ -190,6 +190,11 @@ void askExclusion(Session& s, const std::string& name, ExclusionRule& rule) {
 }
 
 }  // namespace
+
+std::optional<RegressionSelection> chooseRegressionVariables(Session& s,
+                                                             const VariableTable& table) {
+  return chooseVariables(s, table);
+}
 
 double readNumberOnRow23(Session& s, std::string_view prompt) {
   printAt(s, 23, 1, std::string(78, ' '));
@@ -231,7 +236,7 @@ void runExclusionPass(Session& s, const VariableTable& table,
                       const RegressionSelection& sel, std::vector<ExclusionRule>& rules) {
   Key key;
   do {
-    key = promptKey(
+    key = askKey(
         s,
         "Press <D> to exclude from dependent, <I> to exclude from independent variable.");
   } while (key != "D" && key != "d" && key != "I" && key != "i");

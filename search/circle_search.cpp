@@ -38,7 +38,7 @@ std::string chooseCircleSearchFile(Session& s) {
 // One key, 1 to 9; any other key asks again.
 int askCircleCount(Session& s) {
   for (;;) {
-    const Key& key = promptKey(s, "How many circles do you want to search (1-9)?");
+    const Key& key = askKey(s, "How many circles do you want to search (1-9)?");
     const int count = keyValue(key);
     if (key.size() == 1 && count >= 1 && count <= MaxSearchCircles) {
       beepAndClearBottomLine(s);

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "shell/line_fields.h"
 #include "shell/main_menu.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -163,6 +164,26 @@ const Key& promptKey(Session& s, std::string_view prompt) {
 
 void waitForAnyKey(Session& s) { promptKey(s, "Press any key to proceed."); }
 
+const Key& askKey(Session& s, std::string_view prompt) {
+  for (;;) {
+    const Key& key = promptKey(s, prompt);
+    if (key != keys::Escape) {
+      return key;
+    }
+    stepBack(s);
+  }
+}
+
+Key readAnswerKey(Session& s) {
+  for (;;) {
+    Key key = readKey(s);
+    if (key != keys::Escape) {
+      return key;
+    }
+    stepBack(s);
+  }
+}
+
 int keyValue(const Key& key) {
   if (!key.empty() && key[0] >= '0' && key[0] <= '9') {
     return key[0] - '0';
@@ -177,7 +198,7 @@ bool readOption(Session& s, std::string_view text) {
     beepAndClearBottomLine(s);
     print(s, text);
     Key key = readKey(s);
-    if (key == keys::Return) {
+    if (key == keys::Return || key == keys::Escape) {
       return false;
     }
     if (key == keys::F1 && s.menuHelp) {
@@ -233,7 +254,8 @@ std::string readLine(Session& s, std::string_view prompt) {
     if (key == keys::Backspace) {
       keep = line.empty() ? 0 : line.size() - 1;
     } else if (key == keys::Escape) {
-      keep = 0;
+      stepBack(s);
+      continue;
     } else if (key.size() == 1 && line.size() < MaxLineInput) {
       int rowBefore = screen.cursorRow();
       screen.print(key);
@@ -266,17 +288,13 @@ std::string readLine(Session& s, std::string_view prompt) {
   return line;
 }
 
-bool askYesOnly(Session& s, std::string_view prompt) {
-  return isYes(promptKey(s, prompt));
-}
+bool askYesOnly(Session& s, std::string_view prompt) { return isYes(askKey(s, prompt)); }
 
-bool askNoOnly(Session& s, std::string_view prompt) {
-  return !isNo(promptKey(s, prompt));
-}
+bool askNoOnly(Session& s, std::string_view prompt) { return !isNo(askKey(s, prompt)); }
 
 bool askStrict(Session& s, std::string_view prompt) {
   for (;;) {
-    const Key& key = promptKey(s, prompt);
+    const Key& key = askKey(s, prompt);
     if (isYes(key) || isNo(key)) {
       return isYes(key);
     }

@@ -3,6 +3,7 @@
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 #include "variables/variable_entry.h"
 #include "variables/variable_file.h"
@@ -128,10 +129,12 @@ void editVariableFile(Session& s) {
   // The table has room for this many more variables than it was loaded
   // with; further additions wait for the next visit.
   const int roomUpTo = t.variableCount() + SpareVariables;
+  TypedWork typed(s);
   for (;;) {
     showVariableList(s, t);
     if (askYesOnly(s, "Do you want to change values in these fields -- Y/N? ")) {
       changeValues(s, t);
+      typed.hold();
       continue;
     }
     if (t.variableCount() >= MaxVariables ||
@@ -143,6 +146,7 @@ void editVariableFile(Session& s) {
       continue;
     }
     addVariable(s, t);
+    typed.hold();
   }
   if (askStrict(s, "Do you want to save this variable file to disk -- Y/N? ")) {
     writeVariableFile(s, t);

@@ -2,6 +2,8 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,18 +40,20 @@ namespace kora {
 
 namespace {
 
-// The exit status of a run whose console was given back before a key read.
+// The exit status of a run ended by Ctrl-C on a terminal too small for the
+// screen, as a shell reports SIGINT.
 constexpr int InterruptStatus = 128 + SIGINT;
 // The exit status when the terminal went away under a run that ignores
 // SIGHUP, as a shell reports SIGHUP.
 constexpr int HangUpStatus = 128 + SIGHUP;
-// How long an ESC waits for the rest of a key's escape sequence (ms).
-constexpr int EscapeDelayMs = 25;
-// How long the rest of a begun escape sequence may take to arrive.
-constexpr int SequenceGapMs = 100;
+// How long the terminal library waits after an ESC for the rest of a key's
+// escape sequence (ms); the decoder may then wait a little more.
+constexpr int EscapeDelayMs = KeyDecoder::EscapeWaitMs;
 // Reads that fail in a row, without the terminal reporting a hang-up,
 // before its input counts as gone.
 constexpr int MaxFailedReads = 1000;
+// The longest a key read waits before it looks again for a SIGINT.
+constexpr int KeyWaitSliceMs = 100;
 // While the program works between key reads, what it writes is shown at
 // most this often, so that showing it costs the work next to nothing.
 constexpr auto WorkingRedrawInterval = std::chrono::milliseconds(100);
@@ -437,7 +441,18 @@ TerminalSession::TerminalSession(Machine& machine, bool mono) : machine_(machine
     clock_ = std::make_unique<PausingClock>(*this, *machine_.clock);
     machine_.clock = clock_.get();
   }
+  // The drawing thread starts with the handled signals blocked, so that
+  // they always reach the thread that reads keys: a SIGINT taken by the
+  // drawing thread would not wake the key read, and its question would
+  // wait for the next key.
+  sigset_t handled, before;
+  sigemptyset(&handled);
+  for (const int sig : HandledSignals) {
+    sigaddset(&handled, sig);
+  }
+  ::pthread_sigmask(SIG_BLOCK, &handled, &before);
   worker_ = std::thread([this] { showWhileWorking(); });
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   machine_.screen.setWatcher(this);
 }
 
@@ -575,11 +590,16 @@ bool TerminalSession::keyWaiting() {
 }
 
 bool TerminalSession::readInput(bool wait) {
-  // Inside a terminal's reply, give the rest of it time to arrive, so that a
-  // reply split between reads is still consumed whole.
-  wtimeout(stdscr, wait ? -1 : decoder_.insideSequence() ? SequenceGapMs : 0);
+  // After an ESC, and inside a key's sequence or a terminal's reply, give
+  // the rest time to arrive, so that a sequence split between reads is
+  // still taken whole and a lone ESC is the ESC key.
+  // A wait for a key is cut into slices, so that a SIGINT that comes just
+  // before the read begins is still taken within a slice, not at the next
+  // key pressed.
+  wtimeout(stdscr, wait ? KeyWaitSliceMs : std::max(decoder_.waitMs(), 0));
   wint_t ch = 0;
   errno = 0;
+  const auto started = std::chrono::steady_clock::now();
   const int status = wget_wch(stdscr, &ch);
   if (status == KEY_CODE_YES) {
     decoder_.keyCode(static_cast<int>(ch));
@@ -589,8 +609,12 @@ bool TerminalSession::readInput(bool wait) {
     decoder_.idle();
     return false;
   } else {
-    // A wait that ends with nothing: a signal, or the terminal gone.
-    if (errno != EINTR && (terminalHungUp() || ++failedReads_ >= MaxFailedReads)) {
+    // A wait that ends with nothing: its slice is over, a signal came, or
+    // the terminal is gone.
+    const bool sliceOver = std::chrono::steady_clock::now() - started >=
+                           std::chrono::milliseconds(KeyWaitSliceMs / 2);
+    if (errno != EINTR && !sliceOver &&
+        (terminalHungUp() || ++failedReads_ >= MaxFailedReads)) {
       giveBack();
       throw ProgramEnded{HangUpStatus};
     }
@@ -608,9 +632,13 @@ void TerminalSession::takeEvents() {
   while (auto event = decoder_.next()) {
     switch (event->kind) {
       case TerminalEvent::Kind::Interrupted:
-        if (fits()) {
-          keys_.push_back(keys::CtrlC);
+        // The question it leads to could not be seen on a terminal too
+        // small for the screen: there it ends the run at once.
+        if (!fits()) {
+          giveBack();
+          throw ProgramEnded{InterruptStatus};
         }
+        keys_.push_back(keys::CtrlC);
         break;
       case TerminalEvent::Kind::Resized:
         dirty_ = true;

@@ -39,21 +39,24 @@ TEST_F(GeobaseTest, InteractionsForThreeRegionsInFileOrder) {
       EXPECT_NE(h.row(13).find("Bytes free"), std::string::npos);
     }
     h.keys("y");
-    EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want :");
+    EXPECT_EQ(h.row(25),
+              "Press the last character of the filename extension you want :  (ESC to go "
+              "back)");
     // Keys no file name can hold are refused before any value is typed.
     for (const char* refused : {"?", "*", " ", "{F1}"}) {
       const int beeps = h.beeps();
       h.keys(refused);
       EXPECT_EQ(h.beeps(), beeps + 1) << refused;
       EXPECT_EQ(h.row(25),
-                "Press the last character of the filename extension you want :");
+                "Press the last character of the filename extension you want :  (ESC to "
+                "go back)");
     }
     h.keys("1");
     if (run == 2) {
       // Asked before any value is typed; N chooses the name again.
       EXPECT_EQ(h.row(25), "A:DEMO.IC1 exists (6 values).  Replace it -- Y/N?");
       h.keys("n");
-      EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want :");
+      EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want :  (ESC to go back)");
       h.keys("1");
       h.keys("y");
     }

@@ -98,27 +98,37 @@ TEST(Import, HolesAndPartsAreKeptOrAccountedFor) {
   struct Case {
     std::string wkt;
     std::vector<std::string> options;
-    double sourceArea;
+    double sourceArea, keptArea;
     int holes, parts;
+    int holesKept, partsDropped;
   };
   const Case cases[] = {
       {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))",
        {},
        95.5,
+       95.5,
        2,
-       1},
+       1,
+       2,
+       0},
       {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
        "1,20 0)))",
        {},
        17.5,
+       16,
        0,
-       3},
+       3,
+       0,
+       2},
       {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
        "1,20 0)))",
        {"--parts", "all"},
        17.5,
+       17.5,
        0,
-       3},
+       3,
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wkt + (c.options.empty() ? "" : " --parts all"));
@@ -139,6 +149,9 @@ TEST(Import, HolesAndPartsAreKeptOrAccountedFor) {
               5)
         << report;
     EXPECT_DOUBLE_EQ(source, c.sourceArea);
+    EXPECT_DOUBLE_EQ(kept, c.keptArea);
+    EXPECT_EQ(holesKept, c.holesKept);
+    EXPECT_EQ(partsDropped, c.partsDropped);
     EXPECT_NEAR(areaOf(map.xs(1), map.ys(1)), kept, 1e-4);
     EXPECT_NE(run.said.find("holes: " + std::to_string(holesKept) + " kept"),
               std::string::npos)

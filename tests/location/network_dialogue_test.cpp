@@ -34,7 +34,9 @@ TEST(NetworkAnalysis, PathOfThreeNodesFromFirstScreenToScreenB) {
   EXPECT_EQ(h.row(9), "or inclusion of specific nodes as optimum locations.");
   EXPECT_EQ(h.row(11), "Here are the available network files:");
   EXPECT_EQ(h.row(14), "DEMO    .NW1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(11), "Here are the link files for the network you have chosen:");
   EXPECT_EQ(h.row(13), "DEMO    .L11");
@@ -117,6 +119,20 @@ TEST(NetworkAnalysis, AWeightedDistanceIsTheSinglePrecisionProduct) {
   EXPECT_EQ(h.row(12), "Aggregate distance of nodes from nearest optimum node =    2.00");
   h.keys("n");
   EXPECT_EQ(h.row(8), "   1      2        0.04");  // WD / W = 2 / 50
+}
+
+TEST(NetworkAnalysis, AWeightBeyondSixteenBitsIsTaken) {
+  Harness h;
+  writeNetwork(h, lineNetwork(3, 5));
+  h.writeFile("DEMO.WN1", nodesWeightsFileText({40000, 1, 1}));
+  openLocationMenu(h);
+  toLocationCount(h, true);
+  h.keys("1n");
+  // Node 1 carries nearly all the weight: it is the site, 5 + 10 away
+  // from the others; TW = 40002.
+  ASSERT_EQ(h.row(9).substr(0, 21), "       1            1") << h.screenText();
+  EXPECT_EQ(h.row(12), "Aggregate distance of nodes from nearest optimum node =   15.00");
+  EXPECT_EQ(h.row(13), "Mean distance of nodes from their nearest optimum node =   0.00");
 }
 
 TEST(NetworkAnalysis, AMissingWeightsFileIsSaidAndAskedAgain) {

@@ -99,7 +99,9 @@ TEST(PlaneAnalysis, SquareCentreFromFirstScreenToTheSavedFile) {
   EXPECT_EQ(h.row(8), "corresponding points weights file.");
   EXPECT_EQ(h.row(10), "Here are the available points files:");
   EXPECT_EQ(h.row(13), "DEMO    .PT1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(10),
             "If you have already created a corresponding points weights file (see");
@@ -251,6 +253,20 @@ TEST(PlaneAnalysis, AHundredAndTwentyPointsWidenTheNumbersToTwoColumns) {
   EXPECT_EQ(cells(h, 8, 29, 20), "   17       1       ") << h.screenText();
 }
 
+TEST(PlaneAnalysis, AWeightBeyondSixteenBitsIsTakenAndShownInAWiderField) {
+  Harness h;
+  h.writeFile("DEMO.PT1", Square);
+  h.writeFile("DEMO.WP1", pointsWeightsFileText({41500, 1, 1, 1}));
+  openLocationMenu(h);
+  toPointsTable(h, "1", true);
+  EXPECT_EQ(h.row(6), "No  X-Crd  Y-Crd    Weight   No  X-Crd  Y-Crd    Weight");
+  EXPECT_EQ(h.row(8), " 1   0.00   0.00  41500.00");
+  EXPECT_EQ(h.row(9), " 2   2.00   0.00      1.00");
+  runWithGuesses(h, "1", {"1,1"});
+  // The heavy corner draws the facility onto it.
+  EXPECT_EQ(h.row(9), "             1          0.00         0.00") << h.screenText();
+}
+
 TEST(PlaneAnalysis, EqualGuessesShowEveryPointAtFacilityTwo) {
   Harness h;
   h.writeFile("DEMO.PT1", Square);
@@ -368,7 +384,7 @@ TEST(SaveLocations, AddingToAnExistingFileNumbersOnAndDeletesItsWeights) {
   h.writeFile("DEMO.WP2", pointsWeightsFileText(std::vector<float>(10, 4.0f)));
   saveThreeLocations(h, "y");
   // Not the words of the choice of the points, whose key may come again by habit.
-  EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:");
+  EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:  (ESC to go back)");
   h.keys("2");
   EXPECT_EQ(h.row(25), "Is this a new file -- Y/N?");
   // Any key but Y adds to the file.
@@ -402,7 +418,7 @@ TEST(SaveLocations, ANewFileOverOneThatIsThereIsAskedAboutFirst) {
     } else {
       // N: the name is chosen again; the file stays byte for byte.
       h.keys("n");
-      EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:");
+      EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:  (ESC to go back)");
       h.keys("3y");
       EXPECT_EQ(h.fileBytes("DEMO.PT2"), old);
       EXPECT_EQ(parsePointsFile(h.fileBytes("DEMO.PT3"), 1).count(), 3);

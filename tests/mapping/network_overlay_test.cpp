@@ -45,7 +45,9 @@ TEST(NetworkOverlay, DialogueChoosesNetworksLinkagesAndLabels) {
   h.keys("2");
   ASSERT_EQ(h.row(5), "Network A:DEMOSET.NW1 has the following link files:")
       << h.screenText();
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("A");
   EXPECT_EQ(h.row(25), "Enter a label for this network (max 15 char): ?");
   h.line("Roads of the river town");

@@ -78,7 +78,9 @@ TEST(GravityModel, IntroductionListsAndQuestions) {
   EXPECT_EQ(h.row(10), "");
   EXPECT_EQ(h.row(11), "MAP     .IC1");
   EXPECT_NE(h.row(12).find("Bytes free"), std::string::npos) << h.screenText();
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(25), "Select Gravity (G) or Distance (D) as your dependent variable.");
   h.keys("x");  // asks again

@@ -94,7 +94,9 @@ TEST(CircleSearch, ListsEdgeAndOverlapPointsOnceAndSavesThemNumberedAnew) {
   EXPECT_EQ(h.row(1).substr(0, 39), "2.1       SEARCH FOR POINTS IN A CIRCLE");
   EXPECT_EQ(h.row(13), "Here are the available points files:");
   EXPECT_EQ(h.row(16), "DEMO    .PT1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(25), "How many circles do you want to search (1-9)?");
   // One key: the count is not typed as a line.
@@ -132,7 +134,7 @@ TEST(CircleSearch, ListsEdgeAndOverlapPointsOnceAndSavesThemNumberedAnew) {
   EXPECT_EQ(h.row(5), "Here are the points filenames now in use:");
   EXPECT_EQ(h.row(8), "DEMO    .PT1");
   // Not the words of the file choice, whose key may be pressed again by habit.
-  EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:");
+  EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:  (ESC to go back)");
   h.keys("5");
   EXPECT_EQ(h.fileBytes("DEMO.PT5"), pointsFile({{3, 4}, {4, 1}, {7, 0}, {-5, 0}}));
   EXPECT_EQ(h.fileBytes("DEMO.PT5"),
@@ -227,7 +229,7 @@ TEST(CircleSearch, SavingUnderTheSearchedFilesLetterAsksBeforeReplacingIt) {
     } else {
       // N: the name is chosen again, and the file stays byte for byte.
       h.keys("n");
-      EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:");
+      EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:  (ESC to go back)");
       h.keys("2");
       EXPECT_EQ(h.fileBytes("DEMO.PT1"), old);
       EXPECT_EQ(h.fileBytes("DEMO.PT2"), found);
@@ -273,7 +275,9 @@ TEST(CircleSearch, NoAtTheCheckQuestionStartsAgainFromTheFileChoice) {
   h.keys("n");
   EXPECT_EQ(h.row(5),
             "This program identifies points from a points file that lie within a");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("2");
   h.keys("1");
   h.line("7,7");
