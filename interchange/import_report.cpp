@@ -63,6 +63,7 @@ std::string placementLines(const ImportProjection& placement) {
   t += "offset: " + exact(placement.offsetX) + " " + exact(placement.offsetY) + "\r\n";
   t += "unit: " + exact(placement.unit) + "\r\n";
   t += "scale: " + placement.scaleUnit + "\r\n";
+  if (!placement.partsRule.empty()) t += "parts: " + placement.partsRule + "\r\n";
   return t;
 }
 
@@ -117,6 +118,8 @@ std::optional<ImportProjection> parseImportProjection(std::string_view text) {
       if (!reals(value, 1, &p.unit) || !(p.unit > 0)) return std::nullopt;
     } else if (key == "scale") {
       if (!value.empty()) p.scaleUnit = value;
+    } else if (key == "parts") {
+      if (value == "all" || value == "largest") p.partsRule = value;
     } else if (key == "regions") {
       break;  // the per-region table follows
     }

@@ -22,6 +22,7 @@ namespace kora {
 //   offset: <x> <y>
 //   unit: <u>
 //   scale: <km, miles or units: the map's scale unit>
+//   parts: <largest or all: how regions of several parts were taken>
 //   regions: <count>
 //   <one line per region: number, name in double quotes, source area, kept
 //    area (both in square scale units), change in %, parts dropped, holes kept>
@@ -42,6 +43,9 @@ struct ImportProjection {
   double offsetY = 0;
   double unit = 1;  // plane units in one grid unit of the map
   std::string scaleUnit = "units";
+  // How the import took regions of several parts ("largest" or "all"), so
+  // that a map exported and imported again is built the same way.
+  std::string partsRule;
 
   bool hasProjection() const { return !projection.empty(); }
 };

@@ -144,6 +144,29 @@ struct Target {
   std::unique_ptr<OGRCoordinateTransformation> transform;
   std::unique_ptr<OGRCoordinateTransformation> back;  // the file's system to the plane
   std::string description;
+  bool geographic = false;  // the file is in longitude and latitude
+
+  // A line or ring in the file's coordinates. In longitude and latitude it
+  // is kept continuous: a region across the antimeridian goes on past 180
+  // degrees rather than jumping round the world, and a line wholly beyond
+  // it is brought back into -180..180.
+  std::vector<OGRPoint> line(const std::vector<double>& x, const std::vector<double>& y) const {
+    std::vector<OGRPoint> out;
+    for (std::size_t k = 0; k < x.size(); ++k) out.push_back(point(x[k], y[k]));
+    if (!geographic || out.empty()) return out;
+    double lo = out.front().getX(), hi = lo;
+    for (std::size_t k = 1; k < out.size(); ++k) {
+      const double previous = out[k - 1].getX();
+      out[k].setX(previous + std::remainder(out[k].getX() - previous, 360.0));
+      lo = std::min(lo, out[k].getX());
+      hi = std::max(hi, out[k].getX());
+    }
+    const double shift = lo > 180 ? -360 : hi < -180 ? 360 : 0;
+    if (shift != 0) {
+      for (OGRPoint& p : out) p.setX(p.getX() + shift);
+    }
+    return out;
+  }
 
   // A grid point in the file's coordinates. The library's inverse of a
   // projection is a series good to a few millimetres; the point is moved
@@ -171,9 +194,10 @@ struct Target {
       double qx = 0, qy = 0;
       if (!forward(fx, fy, qx, qy)) break;
       const double dx = px - qx, dy = py - qy;
-      // Well within the single-precision step of the grid point.
-      if (std::abs(dx) + std::abs(dy) <=
-          1e-9 * placement->unit * (1 + std::abs(x) + std::abs(y))) {
+      // Well within the single-precision step of each coordinate of the
+      // grid point (a small y beside a large x keeps its own fine step).
+      if (std::abs(dx) <= 1e-9 * placement->unit * (1 + std::abs(x)) &&
+          std::abs(dy) <= 1e-9 * placement->unit * (1 + std::abs(y))) {
         break;
       }
       const double h = 1e-6 * std::max(1.0, std::abs(fx) + std::abs(fy)) * 1e-3;
@@ -245,6 +269,7 @@ Target chooseTarget(const std::optional<ImportProjection>& placement, bool geojs
     t.description = "the plane of " + stem + ".IMP";
   }
   t.srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  t.geographic = t.srs->IsGeographic() != 0;
   if (!t.srs->IsSame(plane.get())) {
     t.transform.reset(OGRCreateCoordinateTransformation(plane.get(), t.srs.get()));
     // Back the way an import of the file will go: from the system as the
@@ -462,6 +487,7 @@ class LayerWriter {
       }
       files.emplace_back(o.final,
                          std::string(reinterpret_cast<const char*>(bytes), length));
+      VSIUnlink(o.memory.c_str());
     }
     std::vector<fs::path> temporaries;
     auto removeTemporaries = [&] {
@@ -577,10 +603,7 @@ std::unique_ptr<OGRGeometry> regionGeometry(const BuiltMap& built, int r,
   const std::vector<SourcePart> parts = polygonsOfRegion(built, r);
   auto ringOf = [&](const SourceRing& source) {
     auto ring = std::make_unique<OGRLinearRing>();
-    for (std::size_t k = 0; k < source.x.size(); ++k) {
-      const OGRPoint p = target.point(source.x[k], source.y[k]);
-      ring->addPoint(p.getX(), p.getY());
-    }
+    for (const OGRPoint& p : target.line(source.x, source.y)) ring->addPoint(p.getX(), p.getY());
     ring->closeRings();
     return ring;
   };
@@ -729,9 +752,9 @@ void writeNetwork(LayerWriter& w, const std::string& prefix,
       f->SetField(2, link.end);
       f->SetField(3, link.direction);
       OGRLineString line;
-      for (int node : {link.start, link.end}) {
-        const OGRPoint p = w.target().point(at.x[static_cast<std::size_t>(node)],
-                                            at.y[static_cast<std::size_t>(node)]);
+      const std::size_t a = static_cast<std::size_t>(link.start),
+                        b = static_cast<std::size_t>(link.end);
+      for (const OGRPoint& p : w.target().line({at.x[a], at.x[b]}, {at.y[a], at.y[b]})) {
         line.addPoint(p.getX(), p.getY());
       }
       f->SetGeometry(&line);

@@ -332,12 +332,10 @@ void summarise(const CommandOutput& out, const std::string& stem,
 
 // The words of a map that cannot be fitted into its points: how many it
 // needs, about how many regions of this layer the points hold, and what to
-// do. The builder's message names the points needed.
-std::string tooManyPoints(const std::string& built, std::size_t regions, int target) {
-  const std::size_t at = built.find("needs ");
-  long needed = 0;
-  if (at != std::string::npos) needed = std::strtol(built.c_str() + at + 6, nullptr, 10);
-  if (needed <= target) return built;
+// do. Other faults keep the builder's words.
+std::string tooManyPoints(const MapBuildError& e, std::size_t regions, int target) {
+  const long needed = e.pointsNeeded;
+  if (needed <= target) return e.what();
   const double fit = static_cast<double>(regions) * target / static_cast<double>(needed);
   const long about = fit >= 100 ? static_cast<long>(fit / 10) * 10 : static_cast<long>(fit);
   return thousands(static_cast<long>(regions)) + " regions need " + thousands(needed) +
@@ -403,6 +401,7 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
     request.dissolveField = line.value("--dissolve");
     BuildOptions options;
     const std::string parts = line.value("--parts");
+    const bool partsGiven = !parts.empty();
     if (parts == "all") {
       options.parts = PartsRule::All;
     } else if (!parts.empty() && parts != "largest") {
@@ -433,7 +432,10 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
     }
 
     out.say("Reading " + request.path + " . . .");
-    const BoundaryLayer layer = readBoundaryLayer(request, out.say);
+    BoundaryLayer layer = readBoundaryLayer(request, out.say);
+    // A map exported by this program is built again as it was built.
+    if (!partsGiven && layer.placement.partsRule == "all") options.parts = PartsRule::All;
+    layer.placement.partsRule = options.parts == PartsRule::All ? "all" : "largest";
     out.say("  layer " + layer.layerName + ": " + std::to_string(layer.features) +
             " features" + (request.where.empty() ? "" : " where " + request.where) + ", " +
             std::to_string(layer.regions.size()) + " regions");
@@ -451,7 +453,7 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out) {
       numberByShape(map);
     } catch (const MapBuildError& e) {
       throw InterchangeError("layer " + layer.layerName + " cannot become a map: " +
-                             tooManyPoints(e.what(), layer.regions.size(),
+                             tooManyPoints(e, layer.regions.size(),
                                            options.targetPoints));
     }
     out.say("Writing " + stem + " . . .");

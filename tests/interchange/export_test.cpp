@@ -339,6 +339,60 @@ TEST(Export, AProjectedMapGoesBackToItsGridOrToDegrees) {
   }
 }
 
+TEST(Export, AMapOfJoinedPartsIsBuiltAgainWithItsPartsJoined) {
+  // A mainland and its island, two squares apart, in degrees.
+  TempDir dir;
+  writeLayer(dir / "isles.geojson",
+             {{"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((3 0,3.5 0,3.5 0.5,3 0.5,3 0)))",
+               {{"POP", 5}}},
+              {"POLYGON ((1 0,2 0,2 1,1 1,1 0))", {{"POP", 6}}}},
+             4326);
+  ASSERT_EQ(
+      runCommand(true, driveArgs(dir, {dir / "isles.geojson", "A:MAP", "--parts", "all"}))
+          .status,
+      0);
+  EXPECT_NE(dir.bytes("MAP.IMP").find("\r\nparts: all\r\n"), std::string::npos);
+  for (const std::string file : {"isles.gpkg", "back.geojson"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(runCommand(false, driveArgs(dir, {"A:MAP", dir / file})).status, 0);
+    ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / file, "A:BACK", "--force"})).status, 0);
+    EXPECT_NE(dir.bytes("BACK.IMP").find("\r\nparts: all\r\n"), std::string::npos);
+    EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+    EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("MAP.REG"));
+  }
+}
+
+TEST(Export, AWideMapComesBackFromDegreesToTheLastBit) {
+  // Two regions 50 degrees of longitude apart: the map's plane is centred
+  // at 95 W, 35 N, and one corner lies 1900 km east of the centre but only
+  // 30 cm north of it, where the single-precision step of y is fine.
+  OGRSpatialReference wgs84, plane;
+  wgs84.SetWellKnownGeogCS("WGS84");
+  wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  plane.importFromProj4("+proj=laea +lat_0=35 +lon_0=-95 +datum=WGS84 +units=m");
+  plane.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  std::unique_ptr<OGRCoordinateTransformation> inverse(
+      OGRCreateCoordinateTransformation(&plane, &wgs84));
+  ASSERT_TRUE(inverse);
+  double lon = 1900e3, lat = 0.3;
+  ASSERT_TRUE(inverse->Transform(1, &lon, &lat));
+  char corner[64];
+  std::snprintf(corner, sizeof corner, "%.12f %.12f", lon, lat);
+  TempDir dir;
+  writeLayer(dir / "wide.gpkg",
+             {{"POLYGON ((-120 30,-115 30,-115 40,-120 40,-120 30))", {}},
+              {"POLYGON ((-75 30,-70 30,-70 40,-75 40," + std::string(corner) + ",-75 30))",
+               {}}},
+             4326);
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "wide.gpkg", "A:MAP"})).status, 0);
+  for (const std::string file : {"back.gpkg", "back.geojson"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(runCommand(false, driveArgs(dir, {"A:MAP", dir / file})).status, 0);
+    ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / file, "A:BACK", "--force"})).status, 0);
+    EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+  }
+}
+
 TEST(Export, ATypedMapHasNoSystemAndSaysSo) {
   TempDir dir;
   makeMapWithPointsAndNetwork(dir);

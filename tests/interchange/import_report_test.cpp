@@ -14,6 +14,7 @@ TEST(ImportReport, PlacementComesBackExactly) {
   p.offsetX = 2485071.5830000001;
   p.offsetY = 1075346.3100000001;
   p.unit = 1000;
+  p.partsRule = "all";
   const std::string text = importReportText(
       "cantons.shp, layer cantons", p, {{1, "Zürich \"ZH\"", 1729.1, 1728.9, 0, 2}});
   EXPECT_NE(text.find("\r\n1 \"Zürich \"\"ZH\"\"\" 1729.1000 1728.9000 -0.01 0 2\r\n"),
@@ -26,6 +27,7 @@ TEST(ImportReport, PlacementComesBackExactly) {
   EXPECT_EQ(back->offsetX, p.offsetX);
   EXPECT_EQ(back->offsetY, p.offsetY);
   EXPECT_EQ(back->unit, 1000);
+  EXPECT_EQ(back->partsRule, "all");
 }
 
 TEST(ImportReport, HandEditedReportsAreReadOrRefused) {

@@ -90,32 +90,84 @@ TEST(Import, TwoSquaresSharingAnEdgeMakeACompleteMap) {
   }
 }
 
-TEST(Import, HolesAreKeptAndSmallerPartsDroppedAndCounted) {
+// What the summary and the report say of holes and parts is what the map
+// holds: the region's area in the map is the report's kept area, the
+// source area counts every part less its holes, and every hole and part is
+// either kept or said to be left out.
+TEST(Import, HolesAndPartsAreKeptOrAccountedFor) {
   struct Case {
     std::string wkt;
-    double area;
-    int points;
-    std::string said;
+    std::vector<std::string> options;
+    double sourceArea, keptArea;
+    int holes, parts;
+    int holesKept, partsDropped;
   };
   const Case cases[] = {
-      // Both holes kept by cuts: the square less 4 and less 0.5.
-      {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))", 95.5,
-       11, "holes: 2 kept"},
+      {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))",
+       {},
+       95.5,
+       95.5,
+       2,
+       1,
+       2,
+       0},
       {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
        "1,20 0)))",
-       16, 4, "left out: 2 smaller parts of 1 regions of several parts"},
+       {},
+       17.5,
+       16,
+       0,
+       3,
+       0,
+       2},
+      {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
+       "1,20 0)))",
+       {"--parts", "all"},
+       17.5,
+       17.5,
+       0,
+       3,
+       0,
+       0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.wkt);
+    SCOPED_TRACE(c.wkt + (c.options.empty() ? "" : " --parts all"));
     TempDir dir;
     writeLayer(dir / "layer.shp", {{c.wkt, {{"V", 1}}}});
-    const CommandRun run = runCommand(true, importArgs(dir, dir / "layer.shp", {"--plane"}));
+    const CommandRun run =
+        runCommand(true, importArgs(dir, dir / "layer.shp", withPlane(c.options)));
     ASSERT_EQ(run.status, 0) << run.complaint;
-    EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
     const ImportedMap map(dir, "MAP");
     ASSERT_EQ(map.regions.count(), 1);
-    EXPECT_EQ(map.coordinates.pointCount, c.points);
-    EXPECT_FLOAT_EQ(areaOf(map.xs(1), map.ys(1)), static_cast<float>(c.area));
+    const std::string report = dir.bytes("MAP.IMP");
+    const std::size_t line = report.find("\r\n1 \"\" ");
+    ASSERT_NE(line, std::string::npos) << report;
+    double source = 0, kept = 0, change = 0;
+    int partsDropped = -1, holesKept = -1;
+    ASSERT_EQ(std::sscanf(report.c_str() + line + 6, "%lf %lf %lf %d %d", &source, &kept,
+                          &change, &partsDropped, &holesKept),
+              5)
+        << report;
+    EXPECT_DOUBLE_EQ(source, c.sourceArea);
+    EXPECT_DOUBLE_EQ(kept, c.keptArea);
+    EXPECT_EQ(holesKept, c.holesKept);
+    EXPECT_EQ(partsDropped, c.partsDropped);
+    EXPECT_NEAR(areaOf(map.xs(1), map.ys(1)), kept, 1e-4);
+    EXPECT_NE(run.said.find("holes: " + std::to_string(holesKept) + " kept"),
+              std::string::npos)
+        << run.said;
+    if (holesKept < c.holes) {
+      EXPECT_NE(run.said.find(std::to_string(c.holes - holesKept) + " holes"),
+                std::string::npos)
+          << run.said;
+    }
+    if (partsDropped > 0) {
+      EXPECT_NE(run.said.find(std::to_string(partsDropped) +
+                              " smaller parts of 1 regions of several parts"),
+                std::string::npos)
+          << run.said;
+    }
+    EXPECT_LT(partsDropped, c.parts);
   }
 }
 

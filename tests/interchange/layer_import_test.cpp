@@ -91,6 +91,35 @@ TEST(LayerImport, LongitudesAcrossTheAntimeridianAreCentredOnTheirOwnSide) {
   EXPECT_NEAR(hi - lo, 5 * 111.3, 5);
 }
 
+TEST(LayerImport, ARegionAcrossTheAntimeridianIsWrittenInOnePiece) {
+  // 200 km squares in the UTM zone of 177 E, the second across 180 degrees.
+  TempDir dir;
+  writeLayer(dir / "fiji.shp",
+             {{square(500000, 0, 200000), {}}, {square(700000, 0, 200000), {}}}, 32660);
+  ASSERT_EQ(importInto(dir, dir / "fiji.shp").status, 0);
+  ASSERT_EQ(runCommand(false, {"A:MAP", dir / "fiji.geojson", "--drive",
+                               "A=" + dir.path().string()})
+                .status,
+            0);
+  GDALDataset* ds = static_cast<GDALDataset*>(
+      GDALOpenEx((dir / "fiji.geojson").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+  ASSERT_NE(ds, nullptr);
+  for (auto& f : *ds->GetLayer(0)) {
+    OGREnvelope e;
+    f->GetGeometryRef()->getEnvelope(&e);
+    EXPECT_LT(e.MaxX - e.MinX, 3) << f->GetFID();  // not round the world
+    EXPECT_GT(e.MinX, 176.9);
+    EXPECT_TRUE(f->GetGeometryRef()->IsValid());
+  }
+  GDALClose(ds);
+  ASSERT_EQ(runCommand(true, {dir / "fiji.geojson", "A:BACK", "--drive",
+                              "A=" + dir.path().string()})
+                .status,
+            0);
+  EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+  EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("MAP.REG"));
+}
+
 TEST(LayerImport, ALayerWithoutASystemIsDegreesOnlyWhereItsNumbersCanBe) {
   struct Case {
     double x0, y0;
