@@ -5,11 +5,13 @@
 
 #include "app/options.h"
 #include "app/run.h"
+#include "frontends/common/thread_workers.h"
 #include "interchange/commands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "import" || args[0] == "export")) {
+  if (!args.empty() &&
+      (args[0] == "import" || args[0] == "export" || args[0] == "import-network")) {
     const kora::CommandOutput out{[](std::string_view text) {
                                     std::fwrite(text.data(), 1, text.size(), stdout);
                                     if (!text.ends_with('\n')) std::fputc('\n', stdout);
@@ -18,8 +20,16 @@ int main(int argc, char** argv) {
                                   [](std::string_view text) {
                                     std::fwrite(text.data(), 1, text.size(), stderr);
                                     if (!text.ends_with('\n')) std::fputc('\n', stderr);
+                                  },
+                                  [](std::string_view text) {
+                                    std::fwrite(text.data(), 1, text.size(), stderr);
+                                    if (!text.ends_with('\n')) std::fputc('\n', stderr);
                                   }};
     const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "import-network") {
+      kora::ThreadWorkers workers;
+      return kora::runImportNetwork(rest, out, &workers);
+    }
     return args[0] == "import" ? kora::runImport(rest, out) : kora::runExport(rest, out);
   }
   std::string error;

@@ -10,6 +10,7 @@ std::string usageText() {
   return "Usage: kora [options]\n"
          "       kora import FILE STEM [options]   (kora import --help)\n"
          "       kora export STEM FILE [options]   (kora export --help)\n"
+         "       kora import-network FILE STEM [options]   (kora import-network --help)\n"
          "  --script FILE   run headless, keys from FILE (- for standard input)\n"
          "  --trace         with --script: print the screen before each key is read\n"
          "  --clock \"MM-DD-YYYY HH:MM:SS\"\n"
