@@ -53,7 +53,7 @@ bool clipSegment(double px, double py, double qx, double qy, const GridBox& b, d
 // The pieces of a line inside the box; `cut` says whether any of it lay
 // outside.
 void clipLine(const RoadLine& line, int index, const std::optional<GridBox>& box,
-              std::vector<Piece>& pieces, bool& cut) {
+              double snap, std::vector<Piece>& pieces, bool& cut) {
   Piece current;
   current.oneWay = line.oneWay;
   current.line = index;
@@ -69,12 +69,25 @@ void clipLine(const RoadLine& line, int index, const std::optional<GridBox>& box
     flush();
     return;
   }
+  // A vertex within the snapping distance outside the box is moved onto
+  // its edge, so that a road along the edge stays whole.
+  std::vector<double> xs(line.x.begin(), line.x.begin() + static_cast<std::ptrdiff_t>(n));
+  std::vector<double> ys(line.y.begin(), line.y.begin() + static_cast<std::ptrdiff_t>(n));
+  const auto onto = [snap](double v, double lo, double hi) {
+    if (v < lo && v >= lo - snap) return lo;
+    if (v > hi && v <= hi + snap) return hi;
+    return v;
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    xs[k] = onto(xs[k], box->minX, box->maxX);
+    ys[k] = onto(ys[k], box->minY, box->maxY);
+  }
   if (n == 1) {
-    cut = !(line.x[0] >= box->minX && line.x[0] <= box->maxX && line.y[0] >= box->minY &&
-            line.y[0] <= box->maxY);
+    cut = !(xs[0] >= box->minX && xs[0] <= box->maxX && ys[0] >= box->minY &&
+            ys[0] <= box->maxY);
   }
   for (std::size_t k = 0; k + 1 < n; ++k) {
-    const double px = line.x[k], py = line.y[k], qx = line.x[k + 1], qy = line.y[k + 1];
+    const double px = xs[k], py = ys[k], qx = xs[k + 1], qy = ys[k + 1];
     double t0 = 0, t1 = 1;
     if (!clipSegment(px, py, qx, qy, *box, t0, t1)) {
       flush();
@@ -161,7 +174,7 @@ RoadNetwork buildRoadNetwork(const std::vector<RoadLine>& lines,
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::size_t before = pieces.size();
     bool cut = false;
-    clipLine(lines[l], static_cast<int>(l), options.extent, pieces, cut);
+    clipLine(lines[l], static_cast<int>(l), options.extent, options.snap, pieces, cut);
     if (pieces.size() == before) {
       if (cut || (lines[l].x.size() >= 2 && options.extent)) {
         ++net.linesOutside;
