@@ -196,7 +196,9 @@ double middleLongitude(const std::vector<std::vector<SourcePart>>& regions) {
     lo360 = std::min(lo360, shifted);
     hi360 = std::max(hi360, shifted);
   });
-  if (hi360 - lo360 < hi - lo) {
+  // A layer round the whole world spans both sides alike: it stays centred
+  // on its own side of Greenwich.
+  if (hi360 - lo360 < hi - lo - 1) {
     const double mid = (lo360 + hi360) / 2;
     return mid > 180 ? mid - 360 : mid;
   }

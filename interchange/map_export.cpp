@@ -20,6 +20,7 @@
 #include "interchange/gdal_support.h"
 #include "interchange/import_report.h"
 #include "interchange/map_topology.h"
+#include "interchange/spatial_commands.h"
 #include "platform/cp437.h"
 #include "platform/numbered_error.h"
 #include "networks/network_files.h"
@@ -44,6 +45,8 @@ std::string exportUsage() {
          "are written as they are.\n"
          "  --crs SYSTEM    the GeoPackage's coordinate system instead (EPSG:4326, a\n"
          "                  PROJ string or WKT)\n"
+         "FILE ending in .gal gets the spatial weights in GAL text instead.\n"
+         "  --weights W     for .gal: queen (default), rook, knn:K, band:D or file:C\n"
          "  --drive L=DIR   drive letter L names directory DIR, as for the menus\n"
          "  --force         replace FILE (and the other layer files) if they exist\n"
          "  --help          this text\n";
@@ -335,11 +338,13 @@ KeyTable readKey(Session& s) {
   return key;
 }
 
-// Whether every value of a column is a whole number as written (no
-// leading zero, which a code such as "01234" keeps as text), so that it
-// goes back as an integer field.
+// Whether a column holds the whole numbers of a field too large for the
+// map's reals: every value a whole number as written (no leading zero,
+// which a code such as "01234" keeps as text), one beyond 2^24. Such a
+// column goes back as an integer field; any other stays text, as the
+// import keeps numbers a real holds as variables.
 bool integerColumn(const KeyTable& key, std::size_t c) {
-  bool any = false;
+  bool large = false;
   for (const auto& [region, row] : key.rows) {
     const std::string& v = row[c];
     if (v.empty()) continue;
@@ -350,9 +355,10 @@ bool integerColumn(const KeyTable& key, std::size_t c) {
     for (; k < v.size(); ++k) {
       if (!std::isdigit(static_cast<unsigned char>(v[k]))) return false;
     }
-    any = true;
+    const long long n = std::strtoll(v.c_str(), nullptr, 10);
+    large = large || n > (1LL << 24) || n < -(1LL << 24);
   }
-  return any;
+  return large;
 }
 
 // The output files, made in memory and written to their places only when
@@ -734,6 +740,20 @@ void writeNetwork(LayerWriter& w, const std::string& prefix,
   }
 }
 
+// The region count an import report names, or -1.
+int reportedRegions(const FileStore& files, const std::string& name) {
+  try {
+    const std::string text = files.readAll(name);
+    const std::size_t at = text.find("\nregions:");
+    if (at == std::string::npos) return -1;
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str() + at + 9, &end, 10);
+    return end == text.c_str() + at + 9 || n < 0 || n > 32767 ? -1 : static_cast<int>(n);
+  } catch (const NumberedError&) {
+    return -1;
+  }
+}
+
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -748,7 +768,8 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out) {
 int runExport(const std::vector<std::string>& args, const CommandOutput& out,
               const ExportFaults& faults) {
   try {
-    const CommandLine line = parseCommandLine(args, {"--crs"}, {"--force", "--help"});
+    const CommandLine line =
+        parseCommandLine(args, {"--crs", "--weights"}, {"--force", "--help"});
     if (line.has("--help")) {
       out.say(exportUsage());
       return 0;
@@ -760,6 +781,9 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out,
     const fs::path file = line.positional[1];
     checkStem(stem);
     const std::string extension = lower(file.extension().string());
+    if (extension == ".gal") {
+      return exportGal(line, stem, file, out);  // spatial weights, not layers
+    }
     if (extension != ".gpkg" && extension != ".geojson") {
       throw InterchangeError(
           file.string() +
@@ -780,6 +804,17 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out,
     const MapFiles map = readMap(s);
     const KeyTable key = readKey(s);
     std::optional<ImportProjection> placement = readImportProjection(machine.files, stem);
+    // A report of another map (one typed again under the stem since) does
+    // not say where this one lies.
+    std::string staleReport;
+    if (placement) {
+      const int reported = reportedRegions(machine.files, stem + ".IMP");
+      if (reported >= 0 && reported != map.regions.count()) {
+        staleReport = stem + ".IMP is the report of a map of " + std::to_string(reported) +
+                      " regions, not this one of " + std::to_string(map.regions.count());
+        placement.reset();
+      }
+    }
     if (!placement) {
       placement = ImportProjection{};
       placement->scaleUnit = map.coordinates.scaleUnit.empty() ? std::string("units")
@@ -833,6 +868,7 @@ int runExport(const std::vector<std::string>& args, const CommandOutput& out,
 
     out.say("Wrote " + file.string() + ":");
     out.say("  coordinates: " + target.description);
+    if (!staleReport.empty()) out.say("  " + staleReport + "; it was not used");
     for (std::size_t k = 0; k < layers.size(); ++k) {
       const std::string where = writer.fileFor(layers[k]).string();
       out.say("  " + layers[k] + ": " + contents[k] +

@@ -29,7 +29,7 @@ std::string importUsage() {
          "(each region's area before and after, and the projection). Neighbouring\n"
          "regions share their points; the boundaries are simplified, the same for both\n"
          "neighbours, until the map fits.\n"
-         "  --layer NAME    the layer to read (needed when FILE has several polygon layers)\n"
+         "  --layer NAME    the layer to read (when FILE has several polygon layers)\n"
          "  --where SQL     only the features meeting this condition (STATEFP = '39')\n"
          "  --dissolve F    merge the features of one value of field F into one region\n"
          "                  (their numeric fields summed)\n"

@@ -307,6 +307,9 @@ FileStore::Split FileStore::split(std::string_view name, bool wildcards) const {
     if (!(wildcards && i + 1 == s.parts.size())) {
       checkPart(s.parts[i]);
     }
+    if (confined_ && s.parts[i] == "..") {
+      fail(err::BadFileName);
+    }
   }
   return s;
 }

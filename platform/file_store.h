@@ -28,6 +28,10 @@ class FileStore {
   // Where a name without a drive ("TEMP.$$$", the scratch file) lives: the
   // process's current directory until set (tests give each run its own).
   void setCurrentDirectory(std::filesystem::path dir) { current_ = std::move(dir); }
+  // Keeps every name inside its drive's directory: a ".." part, which could
+  // climb out of it, is then a name the file system rejects (a front end
+  // that serves strangers maps every drive into one folder and sets this).
+  void confineToDrives() { confined_ = true; }
 
   // Failures of the system that a test makes happen, so that each is seen
   // to reach the user with its message and to leave the old file as it was.
@@ -121,6 +125,7 @@ class FileStore {
   std::filesystem::path current_ = ".";
   Faults faults_;
   mutable int writes_ = 0;  // writes of bytes so far, for writesBeforeError
+  bool confined_ = false;
   std::vector<std::filesystem::path> programDirectories_{"."};
 };
 

@@ -191,6 +191,11 @@ void askExclusion(Session& s, const std::string& name, ExclusionRule& rule) {
 
 }  // namespace
 
+std::optional<RegressionSelection> chooseRegressionVariables(Session& s,
+                                                             const VariableTable& table) {
+  return chooseVariables(s, table);
+}
+
 double readNumberOnRow23(Session& s, std::string_view prompt) {
   printAt(s, 23, 1, std::string(78, ' '));
   locate(s, 23, 1);

@@ -38,7 +38,8 @@ namespace kora {
 
 namespace {
 
-// The exit status of a run whose console was given back before a key read.
+// The exit status of a run ended by Ctrl-C on a terminal too small for the
+// screen, as a shell reports SIGINT.
 constexpr int InterruptStatus = 128 + SIGINT;
 // The exit status when the terminal went away under a run that ignores
 // SIGHUP, as a shell reports SIGHUP.
@@ -608,9 +609,13 @@ void TerminalSession::takeEvents() {
   while (auto event = decoder_.next()) {
     switch (event->kind) {
       case TerminalEvent::Kind::Interrupted:
-        if (fits()) {
-          keys_.push_back(keys::CtrlC);
+        // The question it leads to could not be seen on a terminal too
+        // small for the screen: there it ends the run at once.
+        if (!fits()) {
+          giveBack();
+          throw ProgramEnded{InterruptStatus};
         }
+        keys_.push_back(keys::CtrlC);
         break;
       case TerminalEvent::Kind::Resized:
         dirty_ = true;

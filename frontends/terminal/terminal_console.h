@@ -24,7 +24,9 @@ class TerminalSession;
 // exception ends the program through std::terminate; and at exit(). When
 // the terminal goes away under a run that ignores SIGHUP, readKey throws
 // ProgramEnded{129}. Ctrl-C, typed or sent as SIGINT, is the key
-// keys::CtrlC at the next readKey: the program asks before it ends. Only
+// keys::CtrlC at the next readKey: the program asks before it ends. On a
+// terminal too small for the screen, where the question cannot be seen,
+// a typed Ctrl-C ends the run at once (ProgramEnded{130}). Only
 // one console can exist at a time. Construction throws std::runtime_error
 // when standard input and output are not a terminal, or the terminal is
 // unknown or cannot place the cursor.

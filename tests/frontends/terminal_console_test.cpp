@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "shell/screen_ops.h"
 #include "shell/session.h"
+#include "shell/welcome.h"
 
 namespace kora::test {
 namespace {
@@ -37,12 +38,13 @@ constexpr std::string_view LeaveFullScreen = "\x1b[?1049l";
 class TerminalChild {
  public:
   // Runs `body` with a monochrome console in a child process on a new
-  // terminal of 100 x 30; the child ends with the status ProgramEnded
-  // gives, or 0 when `body` returns.
-  explicit TerminalChild(const std::function<void(Session&)>& body) {
+  // terminal of 100 x 30 (or the size given); the child ends with the
+  // status ProgramEnded gives, or 0 when `body` returns.
+  explicit TerminalChild(const std::function<void(Session&)>& body, int cols = 100,
+                         int rows = 30) {
     winsize size{};
-    size.ws_row = 30;
-    size.ws_col = 100;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       ::setenv("TERM", "xterm", 1);
@@ -124,6 +126,9 @@ class TerminalChild {
     // What it drew on its way out.
     while (waitFor("\x01never\x01", std::chrono::milliseconds(100))) {
     }
+    // The child's standard error is the terminal too: a sanitizer's report
+    // of the console's threads would be there.
+    EXPECT_EQ(output_.find("Sanitizer"), std::string::npos) << output_;
     return status;
   }
   const std::string& output() const { return output_; }
@@ -191,6 +196,41 @@ TEST(TerminalConsole, CtrlCTypedOrSentAsSigintIsAKeyTheProgramAsksAbout) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << asSignal;
     EXPECT_NE(child.output().find(LeaveFullScreen), std::string::npos) << asSignal;
   }
+}
+
+TEST(TerminalConsole, AKeyTypedDuringAWelcomePauseEndsItAndStaysForTheNextRead) {
+  TerminalChild child([](Session& s) {
+    printAt(s, 5, 1, "The emblem.");
+    pauseFiveSeconds(s);
+    const Key key = readKey(s);
+    printAt(s, 6, 1, "Pause over, then the key " + key + ".");
+    static_cast<TerminalConsole*>(s.machine.console)->present();
+    readKey(s);
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitFor("The emblem.")) << child.output();
+  child.type("x");
+  // The pause alone lasts four seconds at least.
+  EXPECT_TRUE(child.waitFor("Pause over, then the key x.", std::chrono::seconds(3)))
+      << child.output();
+  child.type("q");
+  EXPECT_EQ(child.wait(), 0);
+}
+
+TEST(TerminalConsole, CtrlCOnATerminalTooSmallForTheScreenEndsTheRunAtOnce) {
+  TerminalChild child(
+      [](Session& s) {
+        printAt(s, 25, 1, "Choose desired option:");
+        readKey(s);
+      },
+      60, 20);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.waitForOutput());
+  child.type("\x03");
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  EXPECT_NE(child.output().find(LeaveFullScreen), std::string::npos);
 }
 
 TEST(TerminalConsole, TerminationAndHangUpEndTheRunAtOnceWithTheTerminalGivenBack) {

@@ -342,9 +342,17 @@ TEST(Export, AProjectedMapGoesBackToItsGridOrToDegrees) {
 TEST(Export, ATypedMapHasNoSystemAndSaysSo) {
   TempDir dir;
   makeMapWithPointsAndNetwork(dir);
-  fs::remove(dir.path() / "MAP.IMP");  // as a map typed at the menus has none
+  // The report of a map of three regions once imported under the stem, as
+  // if the map had been typed again since at the menus.
+  std::ofstream(dir.path() / "MAP.IMP", std::ios::binary)
+      << "KORA import report\r\ncrs: none\r\nprojection: +proj=laea +units=m\r\n"
+         "offset: 0 0\r\nunit: 1000\r\nscale: km\r\nregions: 3\r\n";
   const CommandRun run = runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.geojson"}));
   ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_NE(run.said.find("A:MAP.IMP is the report of a map of 3 regions, not this one of 2; "
+                          "it was not used"),
+            std::string::npos)
+      << run.said;
   EXPECT_NE(run.said.find("coordinates: the map has no coordinate system (no A:MAP.IMP with "
                           "a projection): written in its grid units, with none"),
             std::string::npos)

@@ -90,18 +90,20 @@ TEST(Import, TwoSquaresSharingAnEdgeMakeACompleteMap) {
   }
 }
 
-TEST(Import, HolesAndSmallerPartsAreDroppedAndCounted) {
+TEST(Import, HolesAreKeptAndSmallerPartsDroppedAndCounted) {
   struct Case {
     std::string wkt;
     double area;
-    std::string leftOut;
+    int points;
+    std::string said;
   };
   const Case cases[] = {
-      {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))", 100,
-       "left out: 2 holes"},
+      // Both holes kept by cuts: the square less 4 and less 0.5.
+      {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))", 95.5,
+       11, "holes: 2 kept"},
       {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
        "1,20 0)))",
-       16, "left out: 2 smaller parts of 1 regions of several parts"},
+       16, 4, "left out: 2 smaller parts of 1 regions of several parts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wkt);
@@ -109,10 +111,10 @@ TEST(Import, HolesAndSmallerPartsAreDroppedAndCounted) {
     writeLayer(dir / "layer.shp", {{c.wkt, {{"V", 1}}}});
     const CommandRun run = runCommand(true, importArgs(dir, dir / "layer.shp", {"--plane"}));
     ASSERT_EQ(run.status, 0) << run.complaint;
-    EXPECT_NE(run.said.find(c.leftOut), std::string::npos) << run.said;
+    EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
     const ImportedMap map(dir, "MAP");
     ASSERT_EQ(map.regions.count(), 1);
-    EXPECT_EQ(map.coordinates.pointCount, 4);
+    EXPECT_EQ(map.coordinates.pointCount, c.points);
     EXPECT_FLOAT_EQ(areaOf(map.xs(1), map.ys(1)), static_cast<float>(c.area));
   }
 }

@@ -316,3 +316,47 @@ TEST(LayerImport, TheSummaryAndReportAccountForEveryRegion) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST(LayerImport, OhioIsTakenFromItsNeighboursCountiesAndComesBackWhole) {
+  const std::string counties =
+      std::string(KORA_REFERENCE_DIR) + "/us-counties/ohio-west-virginia.geojson";
+  TempDir dir;
+  const CommandRun run =
+      importInto(dir, counties, {"--where", "id LIKE '39%'", "--name", "name"});
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_NE(run.said.find("layer counties: 88 features where id LIKE '39%', 88 regions"),
+            std::string::npos)
+      << run.said;
+  const ImportedMap map(dir, "MAP");
+  EXPECT_EQ(map.regions.count(), 88);
+  EXPECT_EQ(map.coordinates.scaleUnit, "km");
+  EXPECT_NE(dir.bytes("MAP.KEY").find(",Franklin,"), std::string::npos);
+  // Every county of the map, written out, is a valid polygon, and the map
+  // comes back from both formats as it was.
+  for (const std::string file : {"ohio.gpkg", "ohio.geojson"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(runCommand(false, {"A:MAP", dir / file, "--drive", "A=" + dir.path().string()})
+                  .status,
+              0);
+    GDALDataset* ds = static_cast<GDALDataset*>(
+        GDALOpenEx((dir / file).c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    ASSERT_NE(ds, nullptr);
+    int valid = 0;
+    for (auto& f : *ds->GetLayer(0)) valid += f->GetGeometryRef()->IsValid() ? 1 : 0;
+    GDALClose(ds);
+    EXPECT_EQ(valid, 88);
+    ASSERT_EQ(runCommand(true, {dir / file, "A:BACK", "--force", "--drive",
+                                "A=" + dir.path().string()})
+                  .status,
+              0);
+    EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+    EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("MAP.REG"));
+    EXPECT_EQ(dir.bytes("BACK.KEY"), dir.bytes("MAP.KEY"));
+  }
+}
+
+}  // namespace
+}  // namespace kora::test
