@@ -63,6 +63,11 @@ std::string thousands(long n) {
   return (n < 0 ? "-" : "") + out;
 }
 
+// "1 line", "2 lines": a count and its noun.
+std::string counted(long n, const std::string& one, const std::string& many) {
+  return thousands(n) + " " + (n == 1 ? one : many);
+}
+
 std::string shortReal(double v) {
   char text[40];
   std::snprintf(text, sizeof text, "%.6g", v);
@@ -767,49 +772,54 @@ int runImportNetwork(const std::vector<std::string>& args, const CommandOutput& 
       out.say(j + "}");
       return 0;
     }
-    out.say("Network " + networkName + ": " + thousands(static_cast<long>(net.x.size())) +
-            " nodes; linkage " + names.linkage + ": " +
-            thousands(static_cast<long>(net.links.size())) + " links, " +
+    out.say("Network " + networkName + ": " +
+            counted(static_cast<long>(net.x.size()), "node", "nodes") + "; linkage " +
+            names.linkage + ": " +
+            counted(static_cast<long>(net.links.size()), "link", "links") + ", " +
             thousands(net.oneWayLinks()) + " one-way (distance file " + names.distance +
             ", distance matrix " + names.matrix + ")");
-    out.say("  layer " + roads.name + ": " + thousands(roads.features) + " features" +
-            (where.empty() ? "" : " where " + where) + ", " + thousands(net.linesRead) +
-            " lines" +
-            (roads.withoutLine
-                 ? ", " + thousands(roads.withoutLine) + " features without a line"
-                 : std::string()));
+    out.say(
+        "  layer " + roads.name + ": " + counted(roads.features, "feature", "features") +
+        (where.empty() ? "" : " where " + where) + ", " +
+        counted(net.linesRead, "line", "lines") +
+        (roads.withoutLine ? ", " + counted(roads.withoutLine, "feature", "features") +
+                                 " without a line"
+                           : std::string()));
     out.say("  coordinates: " + placement.description);
     out.say("  junctions: vertices closer than " + shortReal(options.snap) +
             " grid units (" + shortReal(options.snap * f) + " " + unit +
-            ") are one point; " + thousands(net.pointsSnapped) +
-            " vertices moved onto another");
+            ") are one point; " + counted(net.pointsSnapped, "vertex", "vertices") +
+            " moved onto another");
     if (frame.hasMap) {
-      out.say("  the map's extent (" + stem + ".COO): " + thousands(net.linesOutside) +
-              " lines outside it left out, " + thousands(net.linesCut) +
-              " cut at its edge");
+      out.say("  the map's extent (" + stem +
+              ".COO): " + counted(net.linesOutside, "line", "lines") +
+              " outside it left out, " + thousands(net.linesCut) + " cut at its edge");
     } else {
       out.say("  the map's extent: none (" + stem +
               ".COO is not there); every line kept");
     }
     if (net.piecesLeftOut > 0) {
-      out.say("  left out: " + thousands(net.piecesLeftOut) +
-              " pieces not connected to the largest (" + thousands(net.nodesLeftOut) +
-              " nodes, " + thousands(net.linksLeftOut) + " links, " +
+      out.say("  left out: " + counted(net.piecesLeftOut, "piece", "pieces") +
+              " not connected to the largest (" +
+              counted(net.nodesLeftOut, "node", "nodes") + ", " +
+              counted(net.linksLeftOut, "link", "links") + ", " +
               fixed(net.lengthLeftOut * f, 2) + " " + unit + ")");
     } else {
       out.say("  left out: no piece; the network is connected");
     }
     if (net.linesTooShort || net.loopsLeftOut) {
-      out.say("  also left out: " + thousands(net.linesTooShort) +
-              " lines shorter than the snapping distance, " +
-              thousands(net.loopsLeftOut) + " closed loops too short to carry nodes");
+      out.say("  also left out: " + counted(net.linesTooShort, "line", "lines") +
+              " shorter than the snapping distance, " +
+              counted(net.loopsLeftOut, "closed loop", "closed loops") +
+              " too short to carry nodes");
     }
     if (net.nodesAdded || net.duplicatesMerged) {
-      out.say("  " + thousands(net.nodesAdded) +
-              " nodes put inside parallel roads and closed loops, so that two nodes are "
+      out.say("  " + counted(net.nodesAdded, "node", "nodes") +
+              " put inside parallel roads and closed loops, so that two nodes are "
               "joined by one link at most; " +
-              thousands(net.duplicatesMerged) +
-              " repeated straight segments made one link");
+              counted(net.duplicatesMerged, "repeated straight segment",
+                      "repeated straight segments") +
+              " made one link");
     }
     if (result.directionalGaps) {
       out.say("  Warning!  The network file you created is physically connected but");

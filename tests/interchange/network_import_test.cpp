@@ -161,7 +161,7 @@ TEST(NetworkImport, AChainBetweenJunctionsIsOneLinkOfItsLengthAlongTheVertices) 
   EXPECT_TRUE(said(run, "2 nodes put inside parallel roads and closed loops"))
       << run.said;
   EXPECT_TRUE(
-      said(run, "left out: 1 pieces not connected to the largest (2 nodes, 1 links"))
+      said(run, "left out: 1 piece not connected to the largest (2 nodes, 1 link"))
       << run.said;
 
   // Two streets between the same junctions: the longer gets a node, so
@@ -191,7 +191,7 @@ TEST(NetworkImport, EndsWithinTheSnappingDistanceAreOneJunction) {
       {{"--snap", "0.0001"}, 4, "vertices closer than 0.0001 grid units (0.0001 km)"},
       {{"--snap", "0"},
        3,
-       "left out: 1 pieces not connected to the largest (2 nodes, 1 links, 10.00 km)"},
+       "left out: 1 piece not connected to the largest (2 nodes, 1 link, 10.00 km)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.summary);
@@ -267,7 +267,7 @@ TEST(NetworkImport, ThePlacementOfTheImportedMapPutsTheNodesOnItsGrid) {
   const CommandRun run = importNetwork(dir.path(), dir / "roads.gpkg");
   ASSERT_EQ(run.status, 0) << run.complaint;
   EXPECT_TRUE(said(run, "put through the map's projection (+proj=laea")) << run.said;
-  EXPECT_TRUE(said(run, "1 lines outside it left out, 1 cut at its edge")) << run.said;
+  EXPECT_TRUE(said(run, "1 line outside it left out, 1 cut at its edge")) << run.said;
   const ImportedNetwork n(dir);
   const MapCoordinates map = parseCoordinateFile(dir.bytes("MAP.COO"), 0);
   // The nodes of the road along the bottom are corners of the map.
@@ -313,7 +313,7 @@ TEST(NetworkImport, ALayerTooLargeForANetworkGetsTheRemedyAndWritesNothing) {
   const CommandRun fewer =
       importNetwork(dir.path(), dir / "roads.shp", {"--where", "highway = 'primary'"});
   ASSERT_EQ(fewer.status, 0) << fewer.complaint;
-  EXPECT_TRUE(said(fewer, "2 nodes; linkage A:MAP.L11: 1 links")) << fewer.said;
+  EXPECT_TRUE(said(fewer, "2 nodes; linkage A:MAP.L11: 1 link,")) << fewer.said;
 }
 
 TEST(NetworkImport, BadInputIsOneLineAndExitTwoAndAnExistingNetworkStays) {
