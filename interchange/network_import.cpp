@@ -744,7 +744,10 @@ int runImportNetwork(const std::vector<std::string>& args, const CommandOutput& 
         j += (j.size() > 1 ? ", " : "") + jsonText(key) + ": " + value;
       };
       const auto number = [&](const std::string& key, double v) {
-        add(key, std::isfinite(v) ? shortReal(v) : std::string("null"));
+        // Counts and sizes whole, in all their digits.
+        add(key, !std::isfinite(v)                          ? std::string("null")
+                 : v == std::floor(v) && std::abs(v) < 1e15 ? fixed(v, 0)
+                                                            : shortReal(v));
       };
       add("network", jsonText(networkName));
       add("linkage", jsonText(names.linkage));

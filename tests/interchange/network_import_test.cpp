@@ -349,6 +349,10 @@ TEST(NetworkImport, BadInputIsOneLineAndExitTwoAndAnExistingNetworkStays) {
   EXPECT_NE(run.said.find("\"nodes\": 2, \"links\": 1, \"one_way_links\": 0"),
             std::string::npos)
       << run.said;
+  EXPECT_NE(run.said.find("\"matrix_bytes\": " +
+                          std::to_string(dir.bytes("MAP.X21").size()) + ", "),
+            std::string::npos)
+      << run.said;
   EXPECT_EQ(dir.bytes("MAP.NW1"), "old");
   // --force replaces network 1 and its linkage.
   ASSERT_EQ(
