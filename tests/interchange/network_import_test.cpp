@@ -119,7 +119,8 @@ TEST(NetworkImport, StraightLinesGiveTheFilesOfTheSameLinksTypedAtTheMenu) {
   EXPECT_EQ(net.scale.factor, 2.5f);
   EXPECT_EQ(net.scale.unit, "miles");
   const auto at = [&](int node) {
-    return std::make_pair(net.nodes[node - 1].x, net.nodes[node - 1].y);
+    const auto& record = net.nodes[static_cast<std::size_t>(node - 1)];
+    return std::make_pair(record.x, record.y);
   };
   const LinkRecord oneWay = links[1];
   EXPECT_EQ(oneWay.direction, 1);
@@ -156,7 +157,8 @@ TEST(NetworkImport, AChainBetweenJunctionsIsOneLinkOfItsLengthAlongTheVertices) 
   EXPECT_EQ(n.distance(2, 3), 2.0f);  // along (2,0), not the straight 1.414
   EXPECT_EQ(n.distance(3, 2), 2.0f);
   float loop = 0;
-  for (int k = 3; k < 6; ++k) loop += n.distance(n.links[k].start, n.links[k].end);
+  for (std::size_t k = 3; k < 6; ++k)
+    loop += n.distance(n.links[k].start, n.links[k].end);
   EXPECT_EQ(loop, 4.0f);
   EXPECT_TRUE(said(run, "2 nodes put inside parallel roads and closed loops"))
       << run.said;
@@ -239,6 +241,29 @@ TEST(NetworkImport, OneWayConditionsFollowTheDirectionEachLineIsDrawn) {
     EXPECT_EQ(n.node(n.links[2].start), std::make_pair(3.0f, 0.0f));
     EXPECT_EQ(said(run, "Warning!  The network file you created is physically connected"),
               (c.directions != std::vector<int>{2, 2, 2}));
+  }
+}
+
+TEST(RoadNetworkBuild, RepeatedStraightSegmentsAreOneLinkTravelledAsEitherAllows) {
+  struct Case {
+    const char* what;
+    bool firstOneWay, secondOneWay, secondReversed;
+    bool oneWay;  // the link made of the two
+  };
+  const Case cases[] = {
+      {"two one-way, the same way", true, true, false, true},
+      {"two one-way, opposite ways", true, true, true, false},
+      {"one-way and two-way", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    RoadLine a{{0, 1}, {0, 0}, c.firstOneWay};
+    RoadLine b{{0, 1}, {0, 0}, c.secondOneWay};
+    if (c.secondReversed) b.x = {1, 0};
+    const RoadNetwork net = buildRoadNetwork({a, b}, {});
+    ASSERT_EQ(net.links.size(), 1u) << c.what;
+    EXPECT_EQ(net.links[0].oneWay, c.oneWay) << c.what;
+    EXPECT_EQ(net.links[0].start, 1) << c.what;  // as the first line runs
+    EXPECT_EQ(net.duplicatesMerged, 1) << c.what;
   }
 }
 
