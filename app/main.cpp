@@ -13,11 +13,16 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "import" || args[0] == "export" || args[0] == "weights" ||
-                        args[0] == "moran" || args[0] == "regress")) {
+                        args[0] == "moran" || args[0] == "regress" ||
+                        args[0] == "import-network")) {
     const kora::CommandOutput out{[](std::string_view text) {
                                     std::fwrite(text.data(), 1, text.size(), stdout);
                                     if (!text.ends_with('\n')) std::fputc('\n', stdout);
                                     std::fflush(stdout);
+                                  },
+                                  [](std::string_view text) {
+                                    std::fwrite(text.data(), 1, text.size(), stderr);
+                                    if (!text.ends_with('\n')) std::fputc('\n', stderr);
                                   },
                                   [](std::string_view text) {
                                     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -29,6 +34,10 @@ int main(int argc, char** argv) {
     if (args[0] == "moran") {
       kora::ThreadWorkers workers;
       return kora::runMoran(rest, out, &workers);
+    }
+    if (args[0] == "import-network") {
+      kora::ThreadWorkers workers;
+      return kora::runImportNetwork(rest, out, &workers);
     }
     return args[0] == "import" ? kora::runImport(rest, out) : kora::runExport(rest, out);
   }

@@ -14,6 +14,7 @@ std::string usageText() {
          "       kora regress STEM Y X... [options] (kora regress --help)\n"
          "       kora export STEM FILE [options]   (kora export --help)\n"
          "       kora serve [options]              (kora serve --help)\n"
+         "       kora import-network FILE STEM [options] (kora import-network --help)\n"
          "  --script FILE   run headless, keys from FILE (- for standard input)\n"
          "  --trace         with --script: print the screen before each key is read\n"
          "  --clock \"MM-DD-YYYY HH:MM:SS\"\n"

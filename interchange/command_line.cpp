@@ -25,6 +25,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args,
         const std::string& v = args[++i];
         if (!drive) {
           line.values[a] = v;
+          line.every[a].push_back(v);
           continue;
         }
         if (v.size() < 3 || v[1] != '=' ||

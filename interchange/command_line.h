@@ -11,11 +11,12 @@
 namespace kora {
 
 // The words of a conversion command: its positional arguments, its options
-// with a value (the last one given wins), its flags, and the drive
-// mappings. Throws InterchangeError for an unknown option or a missing value.
+// with a value (the last one given wins; `every` keeps them all), its flags, and the
+// drive mappings. Throws InterchangeError for an unknown option or a missing value.
 struct CommandLine {
   std::vector<std::string> positional;
   std::map<std::string, std::string> values;
+  std::map<std::string, std::vector<std::string>> every;  // each value, in order
   std::set<std::string> flags;
   std::vector<std::pair<char, std::string>> drives;
 

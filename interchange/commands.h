@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "interchange/interchange_error.h"
+#include "platform/workers.h"
 
 namespace kora {
 
@@ -29,7 +30,16 @@ struct ExportFaults {
 int runExport(const std::vector<std::string>& args, const CommandOutput& out,
               const ExportFaults& faults);
 
+// `kora import-network FILE STEM [options]`: a line layer becomes the
+// network file STEM.NWC and its linkage STEM.LC1 with the distance and
+// distance-matrix files, placed on the map's grid through STEM.IMP where it
+// is there. The matrix is built on `workers` (none: on this thread).
+// Exit status as for runImport.
+int runImportNetwork(const std::vector<std::string>& args, const CommandOutput& out,
+                     Workers* workers = nullptr);
+
 std::string importUsage();
+std::string importNetworkUsage();
 std::string exportUsage();
 
 }  // namespace kora

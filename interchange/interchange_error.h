@@ -12,11 +12,12 @@ struct InterchangeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Where the conversion commands report: progress and the summary, and the
-// message of a failure.
+// Where the conversion commands report: the summary, the message of a
+// failure, and (where set) the progress of a long command.
 struct CommandOutput {
   std::function<void(std::string_view)> say;
   std::function<void(std::string_view)> complain;
+  std::function<void(std::string_view)> progress = {};
 };
 
 }  // namespace kora
