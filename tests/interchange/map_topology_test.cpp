@@ -425,6 +425,9 @@ TEST(MapTopology, RepeatedCornersAndSpikesAreTakenOut) {
   const BuiltMap m = buildMap({region(untidy)}, BuildOptions{});
   EXPECT_EQ(m.regions[0].size(), 6u);
   EXPECT_EQ(m.pointCount(), 6);
+  EXPECT_EQ(m.pointsBefore, 6);  // the spikes' tips take no point
+  // Fitted into 4 points, the spikes' tips leave room for one more corner.
+  EXPECT_EQ(buildMap({region(untidy)}, BuildOptions{.targetPoints = 4}).pointCount(), 4);
   expectSoundMap(m);
 }
 
