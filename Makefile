@@ -7,7 +7,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUNDIR ?= run
 
-.PHONY: all build program run run-fresh test test-sanitize test-thread test-release test-clang bench fuzz deps clean distclean
+.PHONY: all build program run run-fresh serve bench-web test test-sanitize test-thread test-release test-clang bench fuzz deps clean distclean
 
 all: build
 
@@ -29,14 +29,23 @@ program: $(BUILD)/CMakeCache.txt
 # The working copy of data/ is made only when there is none, so the maps,
 # variables and printouts of the last session are there on the next start;
 # the files in the repository are never changed.
+# KORA's own exit status (a run ended by a signal, say) is no build failure,
+# so make does not report it as an error.
 run: program
 	@[ -d $(RUNDIR) ] || { mkdir -p $(RUNDIR) && cp -R data/. $(RUNDIR)/; }
-	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora
+	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora || true
 
 # Starts again from the demo data: the working copy is replaced.
 run-fresh: program
 	rm -rf $(RUNDIR) && mkdir -p $(RUNDIR) && cp -R data/. $(RUNDIR)/
-	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora
+	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora || true
+
+# KORA in the browser on DEMOSET: open the address it prints (each tab is a
+# session of its own, in a copy of data/). LISTEN=0.0.0.0:8080 TOKEN=secret
+# lets other machines in.
+LISTEN ?= 127.0.0.1:8080
+serve: program
+	$(BUILD)/app/kora serve --listen $(LISTEN) --data data $(if $(TOKEN),--token $(TOKEN))
 
 test: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKORA_WERROR=ON
@@ -78,6 +87,10 @@ test-clang: | deps
 bench: build
 	$(BUILD)/bench/number_form_bench
 	$(BUILD)/bench/network_matrix_bench
+
+# Keystroke-to-screen time in Debian's chromium and memory per session.
+bench-web: program
+	node bench/web_keystroke.js --kora $(BUILD)/app/kora --source .
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-release build-clang build-fuzz

@@ -9,7 +9,11 @@ namespace kora {
 std::string usageText() {
   return "Usage: kora [options]\n"
          "       kora import FILE STEM [options]   (kora import --help)\n"
+         "       kora weights STEM [options]       (kora weights --help)\n"
+         "       kora moran STEM VARIABLE [options] (kora moran --help)\n"
+         "       kora regress STEM Y X... [options] (kora regress --help)\n"
          "       kora export STEM FILE [options]   (kora export --help)\n"
+         "       kora serve [options]              (kora serve --help)\n"
          "  --script FILE   run headless, keys from FILE (- for standard input)\n"
          "  --trace         with --script: print the screen before each key is read\n"
          "  --clock \"MM-DD-YYYY HH:MM:SS\"\n"
@@ -70,6 +74,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.printer)) return std::nullopt;
     } else if (a == "--record") {
       if (!value(o.record)) return std::nullopt;
+    } else if (a == "--web-console") {
+      std::string fd;
+      if (!value(fd)) return std::nullopt;
+      if (fd.empty() || fd.size() > 4 ||
+          fd.find_first_not_of("0123456789") != std::string::npos) {
+        error = "--web-console wants a descriptor number";
+        return std::nullopt;
+      }
+      o.webConsole = std::stoi(fd);
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -78,6 +91,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (o.webConsole >= 0 && !o.script.empty()) {
+    error = "--web-console and --script exclude each other";
+    return std::nullopt;
   }
   if ((o.trace || !o.pngDir.empty()) && o.script.empty()) {
     error = "--trace and --png need --script";

@@ -18,6 +18,9 @@ struct Options {
   std::vector<std::pair<char, std::string>> drives;  // --drive L=DIR
   std::string printer;         // --printer DEST
   std::string record;          // --record FILE
+  // A session of `kora serve`: the console is the stream socket with this
+  // descriptor (the hidden option --web-console N, given by the server).
+  int webConsole = -1;
   bool help = false;
   bool version = false;
 };

@@ -16,6 +16,7 @@
 #include "frontends/headless/script_console.h"
 #include "frontends/image/png_image.h"
 #include "frontends/terminal/terminal_console.h"
+#include "frontends/web/web_console.h"
 #include "shell/program.h"
 
 namespace kora {
@@ -175,6 +176,21 @@ int runTerminal(const Options& options, Machine& machine) {
   return status;
 }
 
+// A session of `kora serve`: the screens go to the server over the socket
+// it gave, keys come from there; every name stays inside the drives, which
+// the server maps into the session's folder.
+int runWeb(const Options& options, Machine& machine) {
+  machine.files.confineToDrives();
+  web::WebConsole console(machine, options.webConsole);
+  machine.console = &console;
+  ThreadWorkers workers;
+  machine.workers = &workers;
+  machine.graphicsAvailable = !options.mono;
+  const int status = runSession(machine);
+  console.present();  // the farewell or technical-problem screen
+  return status;
+}
+
 }  // namespace
 
 int runKora(const Options& options) {
@@ -190,6 +206,9 @@ int runKora(const Options& options) {
   setProgramDirectories(machine);
   if (!options.script.empty()) {
     return runHeadless(options, machine);
+  }
+  if (options.webConsole >= 0) {
+    return runWeb(options, machine);
   }
   return runTerminal(options, machine);
 }

@@ -17,6 +17,12 @@ command -v pkg-config >/dev/null 2>&1 || need="$need pkg-config"
 # Debian's libchafa-dev does not pull in the GLib headers its own need.
 [ -f /usr/include/glib-2.0/glib.h ] || need="$need libglib2.0-dev"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
+# The browser front end: Boost.Beast and Boost.System; its tests drive
+# Debian's chromium from node.
+[ -f /usr/include/boost/beast.hpp ] || need="$need libboost-dev"
+ls /usr/lib/*/libboost_system.so >/dev/null 2>&1 || need="$need libboost-system-dev"
+command -v node >/dev/null 2>&1 || need="$need nodejs"
+command -v chromium >/dev/null 2>&1 || need="$need chromium"
 if [ "${1:-}" = fuzz ]; then
   # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
   command -v clang++ >/dev/null 2>&1 || need="$need clang"

@@ -69,6 +69,26 @@ TEST_F(FileStoreTest, ErrorNumbers) {
   EXPECT_EQ(errorOf([&] { store.writeAll("A:X\x01.COO", "x"); }), err::BadFileName);
 }
 
+TEST_F(FileStoreTest, AConfinedStoreNamesNothingOutsideItsDrives) {
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "X.COO") << "x";
+  EXPECT_EQ(store.readAll("A:sub\\..\\X.COO"), "x");  // allowed until confined
+  store.confineToDrives();
+  for (const char* name :
+       {"A:..\\..\\etc\\passwd", "A:sub/../X.COO", "..\\X.COO", "b:../X.COO", "A:../"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(errorOf([&] { store.readAll(name); }), err::BadFileName);
+    EXPECT_EQ(errorOf([&] { store.writeAll(name, "y"); }), err::BadFileName);
+  }
+  EXPECT_EQ(errorOf([&] { store.list("A:..\\*.*"); }), err::BadFileName);
+  // A leading separator is still relative to the drive's directory.
+  EXPECT_EQ(errorOf([&] { store.readAll("A:/etc/passwd"); }), err::FileNotFound);
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "X.COO"));
+  // Only a part that is exactly ".." climbs: names with dots in them stay.
+  store.writeAll("A:sub/..X", "z");
+  EXPECT_EQ(store.readAll("A:SUB\\..x"), "z");
+}
+
 TEST_F(FileStoreTest, AFailedWriteLeavesTheOldFileAsItWas) {
   if (::geteuid() == 0) {
     GTEST_SKIP() << "root writes into read-only directories";

@@ -23,6 +23,8 @@ const Rule CoreRules[] = {
     {"<ncurses", "the terminal front end"},
     {"<curses.h>", "the terminal front end"},
     {"<png.h>", "the front ends"},
+    {"<boost/", "the web front end"},
+    {"<sys/socket.h>", "the web front end"},
     {"<chafa", "the terminal front end"},
     {"#include \"frontends/", "the platform models; the front ends build on the core"},
     {"<iostream>", "Screen and the front ends"},
@@ -82,7 +84,7 @@ TEST(Layering, CoreUsesOnlyThePlatformModels) {
   ASSERT_TRUE(fs::exists(root / "shell")) << "the check would be vacuous";
   std::vector<std::string> all = violations(root / "platform", false);
   for (const char* folder : {"shell", "geobase", "variables", "points", "networks", "search",
-                             "regression", "location", "mapping"}) {
+                             "regression", "autocorrelation", "spatial_regression", "location", "mapping"}) {
     auto more = violations(root / folder, true);
     all.insert(all.end(), more.begin(), more.end());
   }
