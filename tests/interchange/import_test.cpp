@@ -95,15 +95,20 @@ TEST(Import, HolesAreKeptAndSmallerPartsDroppedAndCounted) {
     std::string wkt;
     double area;
     int points;
-    std::string said;
+    std::vector<std::string> said;
   };
   const Case cases[] = {
-      // Both holes kept by cuts: the square less 4 and less 0.5.
+      // Both holes kept by cuts: the square less 4 and less 0.5, with two
+      // gaps that no region covers.
       {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))", 95.5,
-       11, "holes: 2 kept"},
+       11, {"holes: 2 kept", "gaps inside the outline that no region covers: 2"}},
       {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
        "1,20 0)))",
-       16, 4, "left out: 2 smaller parts of 1 regions of several parts"},
+       16, 4, {"left out: 2 smaller parts of 1 regions of several parts"}},
+      // A ring that touches itself at (5, 0) is kept as the layer gives it,
+      // and said to be no valid polygon.
+      {"POLYGON ((0 0,10 0,10 10,5 0,0 10,0 0))", 50, 5,
+       {"regions whose polygon is not valid, as in the layer: 1 ("}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wkt);
@@ -111,7 +116,9 @@ TEST(Import, HolesAreKeptAndSmallerPartsDroppedAndCounted) {
     writeLayer(dir / "layer.shp", {{c.wkt, {{"V", 1}}}});
     const CommandRun run = runCommand(true, importArgs(dir, dir / "layer.shp", {"--plane"}));
     ASSERT_EQ(run.status, 0) << run.complaint;
-    EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
+    for (const std::string& said : c.said) {
+      EXPECT_NE(run.said.find(said), std::string::npos) << run.said;
+    }
     const ImportedMap map(dir, "MAP");
     ASSERT_EQ(map.regions.count(), 1);
     EXPECT_EQ(map.coordinates.pointCount, c.points);
