@@ -277,8 +277,19 @@ void summarise(const CommandOutput& out, const std::string& stem,
   }
   if (map.outlinePieces > 1) {
     out.say("  the outline has " + std::to_string(map.outlinePieces) +
-            " separate pieces (islands or gaps); the one enclosing the most area is the "
-            "perimeter");
+            " separate pieces (islands); the one enclosing the most area is the perimeter");
+  }
+  if (map.outlineGaps > 0) {
+    out.say("  gaps inside the outline that no region covers: " +
+            std::to_string(map.outlineGaps));
+  }
+  if (!map.invalidRegions.empty()) {
+    std::vector<std::string> invalid;
+    for (std::size_t k = 0; k < map.invalidRegions.size(); ++k) {
+      invalid.push_back(std::to_string(map.invalidRegions[k]) + " (" +
+                        map.invalidReasons[k] + ")");
+    }
+    out.say("  regions whose polygon is not valid, as in the layer: " + joined(invalid));
   }
   int partsDropped = 0, severalParts = 0, holesDropped = 0;
   std::vector<std::string> changed;

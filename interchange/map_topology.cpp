@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <queue>
@@ -397,10 +398,15 @@ class Bridges {
   }
 
   // The shortest bridge from a corner of `from` to a corner of one of
-  // `to`, or false. `insideRegion` is the region the bridge must run
-  // through, or -1 for outside every region.
-  bool shortest(const std::vector<int>& from, const std::vector<const std::vector<int>*>& to,
-                int insideRegion, int& bestFrom, int& bestTo) {
+  // `to`: its length squared, or a negative value when there is none.
+  // `insideRegion` is the region the bridge must run through, or -1 for
+  // outside every region.
+  struct Found {
+    double length2 = -1;
+    int from = 0, to = 0;
+  };
+  Found shortest(const std::vector<int>& from, const std::vector<const std::vector<int>*>& to,
+                 int insideRegion) const {
     std::vector<std::tuple<double, int, int>> candidates;
     for (int a : from) {
       for (const std::vector<int>* ring : to) {
@@ -412,17 +418,20 @@ class Bridges {
       }
     }
     std::sort(candidates.begin(), candidates.end());
-    for (const auto& [length, a, b] : candidates) {
-      (void)length;
-      if (valid(a, b, insideRegion)) {
-        bestFrom = a;
-        bestTo = b;
-        edges_.push_back({a, b});
-        return true;
-      }
+    for (const auto& [length2, a, b] : candidates) {
+      if (valid(a, b, insideRegion)) return {length2, a, b};
     }
-    return false;
+    return {};
   }
+
+  // Whether the bridge a-b clashes with the one laid last.
+  bool clashesWithLast(int a, int b) const {
+    const auto [u, v] = edges_.back();
+    return segmentsClash(c_[at(a)], c_[at(b)], c_[at(u)], c_[at(v)], u == a || v == a,
+                         u == b || v == b);
+  }
+
+  void lay(int a, int b) { edges_.push_back({a, b}); }
 
  private:
   bool valid(int a, int b, int insideRegion) const {
@@ -673,7 +682,12 @@ BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions&
   // corners or without area, fold a closed piece onto itself, or lay two
   // pieces between the same two junctions onto one line (their regions
   // would lose the edge they share with each other).
-  std::vector<bool> alive(n, true);
+  // Corners no ring kept (the tip of a spike, a ring too small) take no
+  // point of the map.
+  std::vector<bool> alive(n, false);
+  for (const auto& ring : rings) {
+    for (int v : ring) alive[at(v)] = true;
+  }
   std::vector<int> prev(n, -1), next(n, -1), arcOf(n, -1);
   std::vector<int> arcInterior(arcs.size(), 0);
   std::map<std::pair<int, int>, int> straight;  // straight arcs between two junctions
@@ -709,7 +723,7 @@ BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions&
     const int p = prev[at(v)], q = next[at(v)];
     return edgeTerm(p, q) - edgeTerm(p, v) - edgeTerm(v, q);
   };
-  int aliveCount = static_cast<int>(n);
+  int aliveCount = static_cast<int>(std::count(alive.begin(), alive.end(), true));
   BuiltMap built;
   built.pointsBefore = aliveCount;
 
@@ -826,10 +840,49 @@ BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions&
 
   // Each region's rings joined into one by zero-width cuts: first every
   // hole to its part, through the region; then, with all parts kept, every
-  // other part to the largest, outside every region. A part no bridge
-  // reaches is left out.
+  // other part to the largest, outside every region. Rings are joined one
+  // at a time, always the one with the shortest bridge to those joined
+  // already. A part no bridge reaches is left out.
   const std::size_t regionCount = regions.size();
   Bridges bridges(corners, simple, layerRings, static_cast<int>(regionCount));
+  // Joins to `sequence` (the rings of `connected` joined so far) every ring
+  // it can of `pending`: the bridge runs from a corner of reach[k] and the
+  // sequence takes in taken[k]. Returns those left over.
+  auto connect = [&](std::vector<int>& sequence, std::vector<const std::vector<int>*> connected,
+                     const std::vector<const std::vector<int>*>& reach,
+                     const std::vector<const std::vector<int>*>& taken,
+                     std::vector<std::size_t> pending, int insideRegion, bool left,
+                     const std::function<void(std::size_t)>& joinedOne) {
+    std::vector<Bridges::Found> best(reach.size());
+    for (std::size_t k : pending) best[k] = bridges.shortest(*reach[k], connected, insideRegion);
+    while (!pending.empty()) {
+      auto chosen = pending.end();
+      for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (best[*it].length2 < 0) continue;
+        if (chosen == pending.end() || best[*it].length2 < best[*chosen].length2) chosen = it;
+      }
+      if (chosen == pending.end()) break;
+      const std::size_t k = *chosen;
+      pending.erase(chosen);
+      bridges.lay(best[k].from, best[k].to);
+      joinByCut(sequence, *taken[k], best[k].to, best[k].from, left, corners);
+      connected.push_back(reach[k]);
+      joinedOne(k);
+      // The others: a bridge the new one blocks is sought again; one to
+      // the ring just joined may be shorter.
+      for (std::size_t q : pending) {
+        if (best[q].length2 >= 0 && bridges.clashesWithLast(best[q].from, best[q].to)) {
+          best[q] = bridges.shortest(*reach[q], connected, insideRegion);
+          continue;
+        }
+        const Bridges::Found toNew = bridges.shortest(*reach[q], {reach[k]}, insideRegion);
+        if (toNew.length2 >= 0 && (best[q].length2 < 0 || toNew.length2 < best[q].length2)) {
+          best[q] = toNew;
+        }
+      }
+    }
+    return pending;
+  };
   std::vector<std::vector<int>> joined(regionCount);
   for (std::size_t r = 0; r < regionCount; ++r) {
     RegionReport& report = reports[r];
@@ -840,63 +893,40 @@ BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions&
     for (std::size_t i = 0; i < layerRings.size(); ++i) {
       const LayerRing& outer = layerRings[i];
       if (outer.region != static_cast<int>(r) || outer.hole) continue;
-      std::vector<int> sequence = simple[i];
-      std::vector<const std::vector<int>*> connected{&simple[i]};
-      std::vector<std::size_t> pending;
+      std::vector<const std::vector<int>*> holes;
       for (std::size_t h = i + 1; h < layerRings.size() && layerRings[h].hole &&
                                   layerRings[h].part == outer.part &&
                                   layerRings[h].region == outer.region;
            ++h) {
-        pending.push_back(h);
+        holes.push_back(&simple[h]);
       }
-      int holes = 0;
-      bool progress = true;
-      while (!pending.empty() && progress) {
-        progress = false;
-        for (auto it = pending.begin(); it != pending.end();) {
-          int fromHole = 0, toConnected = 0;
-          if (bridges.shortest(simple[*it], connected, static_cast<int>(r), fromHole,
-                               toConnected)) {
-            joinByCut(sequence, simple[*it], toConnected, fromHole, true, corners);
-            connected.push_back(&simple[*it]);
-            ++holes;
-            progress = true;
-            it = pending.erase(it);
-          } else {
-            ++it;
-          }
-        }
-      }
-      report.holesDropped += static_cast<int>(pending.size());
+      std::vector<std::size_t> pending(holes.size());
+      for (std::size_t k = 0; k < holes.size(); ++k) pending[k] = k;
+      std::vector<int> sequence = simple[i];
+      int kept = 0;
+      const std::vector<std::size_t> left =
+          connect(sequence, {&simple[i]}, holes, holes, pending, static_cast<int>(r), true,
+                  [&](std::size_t) { ++kept; });
+      report.holesDropped += static_cast<int>(left.size());
       parts.push_back(std::move(sequence));
       partOuters.push_back(&simple[i]);
       partIndex.push_back(outer.part);
-      partHoles.push_back(holes);
+      partHoles.push_back(kept);
     }
     joined[r] = parts.front();
     report.partsKept = 1;
     report.holesKept = partHoles.front();
-    std::vector<const std::vector<int>*> connected{partOuters.front()};
+    std::vector<const std::vector<int>*> partRings;
+    for (const auto& part : parts) partRings.push_back(&part);
     std::vector<std::size_t> pending;
     for (std::size_t p = 1; p < parts.size(); ++p) pending.push_back(p);
-    bool progress = true;
-    while (!pending.empty() && progress) {
-      progress = false;
-      for (auto it = pending.begin(); it != pending.end();) {
-        int fromPart = 0, toConnected = 0;
-        if (bridges.shortest(*partOuters[*it], connected, -1, fromPart, toConnected)) {
-          joinByCut(joined[r], parts[*it], toConnected, fromPart, false, corners);
-          connected.push_back(partOuters[*it]);
-          ++report.partsKept;
-          report.holesKept += partHoles[*it];
-          progress = true;
-          it = pending.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    }
-    for (std::size_t p : pending) {
+    const std::vector<std::size_t> left =
+        connect(joined[r], {partOuters.front()}, partOuters, partRings, pending, -1, false,
+                [&](std::size_t p) {
+                  ++report.partsKept;
+                  report.holesKept += partHoles[p];
+                });
+    for (std::size_t p : left) {
       ++report.partsDropped;
       report.holesDropped += partHoles[p];
       unreachable[r][at(partIndex[p])] = true;

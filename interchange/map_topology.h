@@ -75,33 +75,42 @@ struct BuiltMap {
   std::vector<RegionReport> regionReports;  // one per region, in order
   int holesKept = 0;
   // Regions (1-based) whose polygon, cuts taken out, is not a valid polygon
-  // (a ring that touches or crosses itself, a hole outside its part): the
-  // layer's own polygon was not valid there either.
+  // (a ring that touches or crosses itself, a hole outside its part), as
+  // where the layer's own polygon is not valid.
   std::vector<int> invalidRegions;
   std::vector<std::string> invalidReasons;  // one per invalid region
 
   int pointCount() const { return static_cast<int>(x.size()); }
 };
 
-// Builds the map of `rings` (region r is rings[r - 1]) with at most
-// `targetPoints` points. Coordinates are taken at the map's single
+// Builds the map of `regions` (region r is regions[r - 1]) with at most
+// `options.targetPoints` points. Coordinates are taken at the map's single
 // precision, and corners at the same place become one point shared by every
-// region through it. The boundary pieces between junctions (where three or
-// more regions meet, or the outline) are simplified each once, the same for
-// every region along them, taking out first the corners whose removal
-// changes the least area, and never a corner whose removal would make a
-// line cross another or leave a region below three points. The outline
-// piece enclosing the most area comes first; the remaining points follow in
-// the order the regions first use them. Throws MapBuildError when a ring has
-// fewer than three distinct corners or the map cannot be brought down to
-// `targetPoints`.
-BuiltMap buildMap(const std::vector<SourceRing>& rings, int targetPoints);
-
-// Builds the map of `regions` (region r is regions[r - 1]): a hole is kept
-// by a zero-width cut from the outer ring to the hole's ring, and with
-// PartsRule::All the parts are joined the same way. `report` (in the
-// returned map's regionReports) says per region what was kept.
+// region through it; a corner repeated in a row and a spike (out to a
+// corner and straight back) are taken out. The boundary pieces between
+// junctions (where three or more regions meet, or the outline) are
+// simplified each once, the same for every region along them, taking out
+// first the corners whose removal changes the least area, and never a
+// corner whose removal would make a line cross or touch another, leave a
+// ring below three corners or without area, fold a closed piece onto
+// itself, or lay two pieces between the same junctions onto one line.
+//
+// A region is one ring: a hole is kept by a zero-width cut from its part's
+// ring (the ring runs along the cut, round the hole and back), through the
+// region, so that area, centroid, point-in-region and fill are those of the
+// region with its hole; a hole that is another region shares its points.
+// With PartsRule::All the other parts are joined the same way, each along
+// the shortest bridge outside every region; a part no such bridge reaches
+// is left out. Rings are joined shortest bridge first. regionReports says
+// per region what was kept; invalidRegions names the regions whose polygon
+// (cuts taken out) is not valid. The outline piece enclosing the most area comes first;
+// the remaining points follow in the order the regions first use them.
+// Throws MapBuildError when a region has no ring of three distinct corners
+// or the map cannot be brought down to the target.
 BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& options);
+
+// The same for regions of one ring each (region r is rings[r - 1]).
+BuiltMap buildMap(const std::vector<SourceRing>& rings, int targetPoints);
 
 // The polygon that region `region` (1-based) of the map stands for, with its
 // zero-width cuts taken out: its parts, each an outer ring with its holes.
@@ -110,8 +119,8 @@ std::vector<SourcePart> polygonsOfRegion(const BuiltMap& map, int region);
 // Twice the signed area of the closed polygon (positive counter-clockwise).
 double twiceSignedArea(const std::vector<double>& x, const std::vector<double>& y);
 
-// A point strictly inside a simple polygon (not its centroid, which may lie
-// outside a concave one): the middle of the widest stretch inside along a
+// A point strictly inside a simple polygon or a region ring with its cuts
+// (not its centroid, which may lie outside a concave one): the middle of the widest stretch inside along a
 // horizontal line between two corner heights near the middle of its height.
 struct SurfacePoint {
   double x = 0;

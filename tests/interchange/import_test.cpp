@@ -171,6 +171,42 @@ TEST(Import, HolesAndPartsAreKeptOrAccountedFor) {
   }
 }
 
+TEST(Import, HolesAreKeptAndSmallerPartsDroppedAndCounted) {
+  struct Case {
+    std::string wkt;
+    double area;
+    int points;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      // Both holes kept by cuts: the square less 4 and less 0.5, with two
+      // gaps that no region covers.
+      {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))", 95.5,
+       11, {"holes: 2 kept", "gaps inside the outline that no region covers: 2"}},
+      {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
+       "1,20 0)))",
+       16, 4, {"left out: 2 smaller parts of 1 regions of several parts"}},
+      // A ring that touches itself at (5, 0) is kept as the layer gives it,
+      // and said to be no valid polygon.
+      {"POLYGON ((0 0,10 0,10 10,5 0,0 10,0 0))", 50, 5,
+       {"regions whose polygon is not valid, as in the layer: 1 ("}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wkt);
+    TempDir dir;
+    writeLayer(dir / "layer.shp", {{c.wkt, {{"V", 1}}}});
+    const CommandRun run = runCommand(true, importArgs(dir, dir / "layer.shp", {"--plane"}));
+    ASSERT_EQ(run.status, 0) << run.complaint;
+    for (const std::string& said : c.said) {
+      EXPECT_NE(run.said.find(said), std::string::npos) << run.said;
+    }
+    const ImportedMap map(dir, "MAP");
+    ASSERT_EQ(map.regions.count(), 1);
+    EXPECT_EQ(map.coordinates.pointCount, c.points);
+    EXPECT_FLOAT_EQ(areaOf(map.xs(1), map.ys(1)), static_cast<float>(c.area));
+  }
+}
+
 TEST(Import, CoordinatesBecomeAPlaneInKilometresOrMiles) {
   // The equal-area projection keeps the ellipsoid's area of a cell of one
   // degree at the equator (12308.46 square km).

@@ -364,6 +364,21 @@ TEST(MapTopology, AnEnclaveIsAHoleOfItsRegionAndSharesItsBoundary) {
   EXPECT_TRUE(inRegion(m, 1, static_cast<float>(centre.x), static_cast<float>(centre.y)));
 }
 
+TEST(MapTopology, TwoHolesBridgedToOneCornerLeaveItOnTheirOwnSides) {
+  // The notch's tip (5, 5) is the nearest corner to both holes, one on
+  // each side of it: the second cut must leave the tip towards its hole.
+  const SourceRing notched =
+      ring({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 5}, {4, 10}, {0, 10}});
+  const SourceRing left = ring({{3, 4.5}, {3, 5.3}, {3.8, 5.3}, {3.8, 4.5}});
+  const SourceRing right = ring({{6.2, 4.7}, {6.2, 5.5}, {7, 5.5}, {7, 4.7}});
+  const BuiltMap m = buildMap({region(notched, {left, right})}, BuildOptions{});
+  EXPECT_EQ(m.holesKept, 2);
+  EXPECT_EQ(std::count(m.regions[0].begin(), m.regions[0].end(), 5), 3);  // the tip, thrice
+  EXPECT_NEAR(measuresOf(m, 1).area, 100 - 5 - 2 * 0.64, 1e-4);
+  expectNoCrossings(m);
+  expectSoundMap(m);
+}
+
 TEST(MapTopology, AllPartsAreJoinedByBridgesThatCrossNoOtherRegion) {
   // Region 1: a 4 x 4 square, an island to its right behind a tall region
   // 3 in the water, and a piece inside region 4's hole, which no bridge
@@ -410,6 +425,9 @@ TEST(MapTopology, RepeatedCornersAndSpikesAreTakenOut) {
   const BuiltMap m = buildMap({region(untidy)}, BuildOptions{});
   EXPECT_EQ(m.regions[0].size(), 6u);
   EXPECT_EQ(m.pointCount(), 6);
+  EXPECT_EQ(m.pointsBefore, 6);  // the spikes' tips take no point
+  // Fitted into 4 points, the spikes' tips leave room for one more corner.
+  EXPECT_EQ(buildMap({region(untidy)}, BuildOptions{.targetPoints = 4}).pointCount(), 4);
   expectSoundMap(m);
 }
 
