@@ -69,6 +69,28 @@ class FileStore {
   using PieceReader = std::function<bool(std::string_view piece, std::uint64_t size)>;
   void readInPieces(std::string_view name, std::size_t pieceBytes,
                     const PieceReader& take) const;
+  // A file read piece by piece by its owner, with the checks and faults of
+  // readAll. read() fills up to `capacity` bytes and returns how many (0
+  // at the end); it may be called from a thread of its own.
+  class PieceFile {
+   public:
+    PieceFile(const FileStore& store, std::string_view name);
+    ~PieceFile();
+    PieceFile(const PieceFile&) = delete;
+    PieceFile& operator=(const PieceFile&) = delete;
+    std::size_t read(char* buffer, std::size_t capacity);
+    bool atEnd() const { return atEnd_; }
+    // The size of the whole file, without a byte-order mark.
+    std::uint64_t size() const { return size_; }
+
+   private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::size_t limit_;
+    std::size_t total_ = 0;
+    bool first_ = true;
+    bool atEnd_ = false;
+  };
   // Writes the whole file under a temporary name in the same directory and
   // renames it into place only when complete, so a failure never leaves a
   // damaged file and an old file stays as it was. A temporary file of the

@@ -16,6 +16,9 @@ command -v pkg-config >/dev/null 2>&1 || need="$need pkg-config"
 # Debian's libchafa-dev does not pull in the GLib headers its own need.
 [ -f /usr/include/glib-2.0/glib.h ] || need="$need libglib2.0-dev"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
+# The network benchmarks compare the matrix build with a general-purpose
+# graph library (header only).
+[ -f /usr/include/boost/graph/dijkstra_shortest_paths.hpp ] || need="$need libboost-graph-dev"
 if [ "${1:-}" = fuzz ]; then
   # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
   command -v clang++ >/dev/null 2>&1 || need="$need clang"
