@@ -171,10 +171,11 @@ TEST(MatrixReader, AFileReadInPiecesOnTheWorkersAsItsBytesWould) {
   // A matrix of 1200 nodes (some 25 MB, two pieces and more), then the
   // same with a byte-order mark, a Ctrl-Z in the second piece, and a bad
   // value near its end.
-  std::string matrix = " 1500 \r\n";
+  std::string matrix = " 1200 \r\n";
   for (int i = 0; i < 1200 * 1200; ++i) {
     matrix += " " + std::to_string(static_cast<float>(i % 977) / 7.0f) + " \r\n";
   }
+  ASSERT_EQ(oneByOne(matrix, {}).error, 0);
   std::string withCtrlZ = matrix;
   withCtrlZ[withCtrlZ.size() * 3 / 4] = '\x1a';
   std::string withBad = matrix;
