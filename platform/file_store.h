@@ -41,7 +41,7 @@ class FileStore {
     // Called before every write of bytes to a file and before every rename
     // of a file set's commit, with the path concerned: a test stops the
     // process there to see what a stop at that moment leaves.
-    std::function<void(const std::filesystem::path&)> beforeStep;
+    std::function<void(const std::filesystem::path&)> beforeStep = nullptr;
   };
   void injectFaults(const Faults& faults) { faults_ = faults; }
   std::filesystem::path driveDirectory(char letter) const;
