@@ -10,14 +10,15 @@
 
 namespace kora {
 
-std::int64_t weightedDistance(float dm, std::int16_t w) {
+std::int64_t weightedDistance(float dm, std::int32_t w) {
   if (w == 0) {
     return 0;  // no demand: its access does not matter
   }
   if (dm >= OneWayPenalty) {
     return NoAccess;
   }
-  return static_cast<std::int64_t>(roundHalfEven(static_cast<double>(w) * dm));
+  const float product = static_cast<float>(w) * dm;
+  return static_cast<std::int64_t>(roundHalfEven(static_cast<double>(product)));
 }
 
 namespace {
@@ -357,7 +358,7 @@ NetworkResult locateInNetwork(const NetworkProblem& p, const std::function<void(
   for (std::size_t k = 0; k < n; ++k) {
     // A node without weight is assigned by its plain distance, as if its
     // weight were 1; the first site wins ties.
-    const std::int16_t w = p.w[k] == 0 ? std::int16_t{1} : p.w[k];
+    const std::int32_t w = p.w[k] == 0 ? 1 : p.w[k];
     std::int64_t smallest = 0;
     for (std::size_t j = 0; j < r.sites.size(); ++j) {
       const std::int64_t v =

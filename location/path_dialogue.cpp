@@ -1,5 +1,6 @@
 #include "location/path_dialogue.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -90,17 +91,37 @@ std::optional<int> askSource(Session& s, int nodes) {
 
 // The shortest distances from the source to every node.
 void showDistanceTable(Session& s, const PathData& data, int source) {
+  double smallest = 0;
+  double largest = 0;
+  for (int t = 1; t <= data.nodes(); ++t) {
+    const float d = data.sp(source, t);
+    if (d < OneWayPenalty) {
+      smallest = std::min(smallest, static_cast<double>(d));
+      largest = std::max(largest, static_cast<double>(d));
+    }
+  }
+  const int en = extraPositions("##", 0, data.nodes());
+  const int ed = extraPositions("#####.##", smallest, largest);
+  const TableLayout layout = tableLayout(26, 23, 2 * en + ed);
+  const std::string nodeField = widened("##", en);
+  const std::string distanceField = widened("#####.## ", ed);
+
   openPathScreen(s);
-  printThreeTimes(s, 5, "From    To          Grid  ");
-  printThreeTimes(s, 6, "Node    Node    Distance  ");
-  printThreeTimes(s, 7, "------------------------  ");
+  const auto heading = [&](const char* from, const char* to, const char* distance) {
+    return blanks(en) + from + blanks(en) + to + blanks(ed) + distance;
+  };
+  printTableHeading(s, 5, heading("From    ", "To      ", "    Grid  "), layout);
+  printTableHeading(s, 6, heading("Node    ", "Node    ", "Distance  "), layout);
+  printTableHeading(s, 7, std::string(static_cast<std::size_t>(24 + 2 * en + ed), '-') + "  ",
+                    layout);
   showColumnTable(
-      s, data.nodes(), 26,
+      s, data.nodes(), layout,
       [&](int t) {
         const float d = data.sp(source, t);
-        return formatPicture(" ##      ##    ", {source, t}) +
-               (d >= OneWayPenalty ? std::string(" No Path ")
-                                   : formatPicture("#####.## ", {d}));
+        return " " + formatPicture(nodeField, {source}) + "      " +
+               formatPicture(nodeField, {t}) + "    " +
+               (d >= OneWayPenalty ? blanks(ed) + " No Path "
+                                   : formatPicture(distanceField, {d}));
       },
       [&] { askPrintScreen(s); });
   askPrintScreen(s);

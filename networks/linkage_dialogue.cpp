@@ -13,7 +13,9 @@
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/rounding.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -54,7 +56,11 @@ void offerLinkageListing(Session& s, const ChosenNetwork& net) {
 char chooseLinkageCharacter(Session& s, const ChosenNetwork& net) {
   printAt(s, 24, 1,
           "The linkage filename will be " + s.state.dataFilePrefix + ".L" + net.character + "?");
-  return pickExtensionCharacter(s, ExtensionPrompt, std::string("L") + net.character).back();
+  // The distance and distance-matrix files of the linkage are made anew
+  // with it: the question about the linkage file stands for all three.
+  return pickFileToWrite(s, ExtensionPrompt, std::string("L") + net.character,
+                         {FileContents::Count::FirstNumber, "links"})
+      .back();
 }
 
 int askLinkCount(Session& s, const std::string& shownName, int highestNode) {
@@ -70,6 +76,7 @@ int askLinkCount(Session& s, const std::string& shownName, int highestNode) {
 // that fits a 16-bit integer; anything else is asked again.
 std::vector<LinkRecord> enterLinks(Session& s, int count, int highestNode) {
   std::vector<LinkRecord> links;
+  TypedWork typed(s);
   const auto isNode = [&](float v) {
     const double n = roundHalfEven(v);
     return n >= 1 && n <= highestNode;
@@ -89,6 +96,7 @@ std::vector<LinkRecord> enterLinks(Session& s, int count, int highestNode) {
                      static_cast<std::int16_t>(roundHalfEven(v.values[0])),
                      static_cast<std::int16_t>(roundHalfEven(v.values[1])),
                      static_cast<std::int16_t>(roundHalfEven(v.values[2]))});
+    typed.hold();
   }
   return links;
 }
@@ -131,14 +139,10 @@ DistanceFile makeDistanceFile(Session& s, const ChosenNetwork& net, const Linkag
   return file;
 }
 
-// Shows the source whose row was written last, at the end of the bottom
-// line's message. The front end draws the screen at a pause; a pause of
-// nothing shows it without slowing the build.
+// Shows the source of the row taken last, at the end of the bottom line's
+// message; the front end shows it while the build goes on.
 void showProgress(Session& s, int source) {
   printAt(s, BottomRow, 24, numberForm(source));
-  if (s.machine.clock != nullptr) {
-    s.machine.clock->sleepMs(0);
-  }
 }
 
 // buildDistanceMatrix into the staged matrix file, piece by piece.

@@ -95,16 +95,21 @@ std::string networkFileText(const NetworkFile& net) {
   return out.take();
 }
 
-NetworkFile parseNetworkFile(std::string_view bytes, int location) {
+NetworkFile parseNetworkFile(std::string_view bytes, int location, HighestNode highest) {
   DataFileReader in{std::string(bytes), location};
   const std::int16_t n = readCount(in, location);
   NetworkFile net;
-  net.highestNode = readCount(in, location);
+  if (highest == HighestNode::Checked) {
+    net.highestNode = readCount(in, location);
+  } else {
+    in.readNumber();
+  }
   reserveFor(net.nodes, static_cast<std::size_t>(n), 3, bytes.size());
   for (int i = 0; i < n; ++i) {
     NetworkNode node;
     node.number = in.readInteger();
-    if (node.number < 0 || node.number > net.highestNode) {
+    if (highest == HighestNode::Checked &&
+        (node.number < 0 || node.number > net.highestNode)) {
       raiseError(err::SubscriptOutOfRange, location);
     }
     node.x = in.readReal();
@@ -115,8 +120,9 @@ NetworkFile parseNetworkFile(std::string_view bytes, int location) {
   return net;
 }
 
-NetworkFile readNetworkFile(Session& s, const std::string& name, int location) {
-  return parseNetworkFile(readDataFile(s, name, location), location);
+NetworkFile readNetworkFile(Session& s, const std::string& name, int location,
+                            HighestNode highest) {
+  return parseNetworkFile(readDataFile(s, name, location), location, highest);
 }
 
 void writeNetworkFile(Session& s, const std::string& name, const NetworkFile& net,

@@ -69,10 +69,19 @@ struct NodeTables {
 NodeTables placeNodes(const NetworkFile& net);
 
 std::string networkFileText(const NetworkFile& net);
-// Records whose node number lies outside 0..M are error 9.
-NetworkFile parseNetworkFile(std::string_view bytes, int location);
+
+// What a reader does with M. The linkage, distance and matrix builds place
+// nodes by number in tables of M + 1, so there a record whose node number
+// lies outside 0..M is error 9. The map draws nodes by their position in
+// the file and only prints their numbers, so it takes any node number; M
+// is then read past and highestNode left 0.
+enum class HighestNode { Checked, NotUsed };
+
+NetworkFile parseNetworkFile(std::string_view bytes, int location,
+                             HighestNode highest = HighestNode::Checked);
 NetworkFile readNetworkFile(Session& s, const std::string& name,
-                            int location = loc::ReadNetworkFile);
+                            int location = loc::ReadNetworkFile,
+                            HighestNode highest = HighestNode::Checked);
 void writeNetworkFile(Session& s, const std::string& name, const NetworkFile& net,
                       int location = loc::WriteNetworkFile);
 // Only the first header number, the node count (negative is error 9).

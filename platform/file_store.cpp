@@ -445,7 +445,9 @@ std::size_t FileStore::PieceFile::read(char* buffer, std::size_t capacity) {
 
 namespace {
 
-std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults) {
+// With `dropByteOrderMark` a byte-order mark at the start is left out.
+std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults,
+                          bool dropByteOrderMark = true) {
   std::uint64_t size = 0;
   const int fd = openForReading(path, faults, size);
   std::string bytes;
@@ -471,7 +473,7 @@ std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults)
   }
   ::close(fd);
   // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
-  if (bytes.starts_with(ByteOrderMark)) {
+  if (dropByteOrderMark && bytes.starts_with(ByteOrderMark)) {
     bytes.erase(0, ByteOrderMark.size());
   }
   return bytes;
@@ -510,7 +512,7 @@ std::string FileStore::readProgramFile(std::string_view name) const {
     }
     std::string found = findEntry(dir, part);
     if (!found.empty() && !fs::is_directory(dir / found, ec)) {
-      return readWholeFile(dir / found, faults_);
+      return readWholeFile(dir / found, faults_, false);
     }
   }
   fail(err::FileNotFound);

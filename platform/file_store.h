@@ -56,8 +56,9 @@ class FileStore {
   // they are looked for in these directories in turn, case-blind. By
   // default only the current directory.
   void setProgramDirectories(std::vector<std::filesystem::path> dirs);
-  // The bytes of the first program file of that name; err::FileNotFound
-  // when no directory holds it.
+  // The bytes of the first program file of that name, every one of them (a
+  // file of fixed records has no byte-order mark); err::FileNotFound when no
+  // directory holds it.
   std::string readProgramFile(std::string_view name) const;
 
   bool exists(std::string_view name) const;

@@ -88,7 +88,7 @@ TEST(NetworkLocation, MakesTheChoicesOfTheSearchThatRecomputesEveryTrial) {
     }
     for (std::size_t i = 0; i < size; ++i) {
       // Some nodes without weight.
-      p.w[i] = static_cast<std::int16_t>(random() % 5 * (wide ? 8000 : 1));
+      p.w[i] = static_cast<std::int32_t>(random() % 5 * (wide ? 8000 : 1));
       const auto st = random() % 8;
       p.status[i] = st == 0   ? NodeStatus::Excluded
                     : st == 1 ? NodeStatus::Forced
@@ -154,7 +154,10 @@ TEST(NetworkLocation, NoAccessIsWorseThanAnyDistanceAndNeverOverflows) {
   EXPECT_EQ(weightedDistance(1000000.0f, 1), NoAccess);
   EXPECT_EQ(weightedDistance(1000003.0f, 32767), NoAccess);
   EXPECT_EQ(weightedDistance(1000000.0f, 0), 0);  // no demand at that node
-  EXPECT_EQ(weightedDistance(999999.0f, 32767), 32766967233LL);
+  // The product is a single-precision real: 32766967233 is held as the
+  // nearest float, 32766967808; weights beyond 16 bits take part too.
+  EXPECT_EQ(weightedDistance(999999.0f, 32767), 32766967808LL);
+  EXPECT_EQ(weightedDistance(999999.0f, 41500), 41499959296LL);
   EXPECT_EQ(weightedDistance(2.5f, 1), 2);  // halves to the even neighbour
   EXPECT_EQ(weightedDistance(3.5f, 1), 4);
   EXPECT_EQ(weightedDistance(2.6f, 3), 8);

@@ -82,6 +82,9 @@ void openMenuIn(Harness& h, const fs::path& dir) {
 // Option 1.52 for network 1 and linkage 1 with these links.
 void enterLinks(Harness& h, const std::vector<std::string>& links) {
   h.keys("2y1n1");
+  if (h.row(25).find("Replace it -- Y/N?") != std::string::npos) {
+    h.keys("y");
+  }
   h.line(std::to_string(links.size()));
   for (const std::string& link : links) {
     h.line(link);
