@@ -711,7 +711,7 @@ void FileStore::commitSet(std::string_view setName,
     text += target.filename().string();
     text += '\n';
   }
-  if (journalPath.parent_path() != targets.front().first.parent_path()) {
+  if (targets.empty() || journalPath.parent_path() != targets.front().first.parent_path()) {
     fail(err::BadFileName);  // a set lives in one directory
   }
   // The journal is written whole and renamed into place like any file.
@@ -748,48 +748,37 @@ void FileStore::settleSet(std::string_view setName,
   const fs::path dir = setPath.parent_path();
   const fs::path journalPath =
       dir / ("." + setPath.filename().string() + std::string(JournalEnd));
-  std::vector<fs::path> targets;
-  for (const std::string& name : names) {
-    targets.push_back(pathForWriting(name));
-  }
   removeLeftoverTempFiles(journalPath);
-  if (!regularFileThere(journalPath)) {
-    for (const fs::path& target : targets) {
+  if (regularFileThere(journalPath)) {
+    // A decided set: every name the journal holds is rolled forward, as
+    // far as they are plain names of files in its directory.
+    for (const JournalEntry& e : parseJournal(readWholeFile(journalPath, {}))) {
+      if (e.name.empty() || e.name[0] == '.' || e.name.find('/') != std::string::npos) {
+        continue;
+      }
+      const fs::path target = dir / e.name;
       const fs::path staged = stagedPathOf(target);
       if (regularFileThere(staged)) {
-        ::unlink(staged.c_str());
+        if (::rename(staged.c_str(), target.c_str()) != 0) {
+          fail(numberForErrno(errno));
+        }
+      } else if (!e.replace && regularFileThere(target)) {
+        if (::unlink(target.c_str()) != 0) {
+          fail(numberForErrno(errno));
+        }
       }
     }
-    return;
+    syncDirectory(dir);
+    ::unlink(journalPath.c_str());
   }
-  const std::vector<JournalEntry> entries = parseJournal(readWholeFile(journalPath, {}));
-  if (names.empty()) {
-    // The journal's own names, as far as they are plain names of files in
-    // its directory.
-    for (const JournalEntry& e : entries) {
-      if (!e.name.empty() && e.name[0] != '.' && e.name.find('/') == std::string::npos) {
-        targets.push_back(dir / e.name);
-      }
-    }
-  }
-  for (const fs::path& target : targets) {
-    const std::string fileName = target.filename().string();
-    const auto entry =
-        std::find_if(entries.begin(), entries.end(),
-                     [&](const JournalEntry& e) { return e.name == fileName; });
-    const fs::path staged = stagedPathOf(target);
+  // What is still staged of these names was never decided: the old files
+  // stay.
+  for (const std::string& name : names) {
+    const fs::path staged = stagedPathOf(pathForWriting(name));
     if (regularFileThere(staged)) {
-      if (::rename(staged.c_str(), target.c_str()) != 0) {
-        fail(numberForErrno(errno));
-      }
-    } else if (entry != entries.end() && !entry->replace && regularFileThere(target)) {
-      if (::unlink(target.c_str()) != 0) {
-        fail(numberForErrno(errno));
-      }
+      ::unlink(staged.c_str());
     }
   }
-  syncDirectory(dir);
-  ::unlink(journalPath.c_str());
 }
 
 void FileStore::remove(std::string_view name) const {

@@ -107,10 +107,9 @@ class FileStore {
   // directory), renames every staged file into place, removes every name
   // of the set that has no staged file, and deletes the journal: once the
   // journal is there the new set is decided. settleSet finishes what a stop
-  // left: with a journal there it rolls the set forward; without one it
-  // drops staged files (the old set stays). Call it before the files of a
-  // set are read or staged; with no names it rolls forward the names the
-  // journal holds.
+  // left: with a journal there it rolls forward every name the journal
+  // holds; staged files of `names` that no journal decided are dropped (the
+  // old files stay). Call it before the files of a set are read or staged.
   void stageWrite(std::string_view name, std::string_view bytes, bool append) const;
   void discardStaged(std::string_view name) const;
   void commitSet(std::string_view setName, const std::vector<std::string>& names) const;
