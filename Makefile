@@ -80,6 +80,7 @@ test-clang: | deps
 bench: build
 	$(BUILD)/bench/number_form_bench
 	$(BUILD)/bench/network_matrix_bench
+	$(BUILD)/bench/network_speed_bench
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-release build-clang build-fuzz
