@@ -450,6 +450,9 @@ DistanceMatrix scanDistanceMatrixFile(Session& s, const std::string& name, int l
     s.machine.workers->run(job, coordinate);
   } catch (const NumberedError& e) {
     raiseError(e.number, location);
+  } catch (const std::bad_alloc&) {
+    // The buffers, or threads the system would not start.
+    raiseError(err::OutOfMemory, location);
   }
   scanner.setParallelFor({});
   return scanner.finish();
