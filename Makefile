@@ -87,6 +87,7 @@ test-clang: | deps
 bench: build
 	$(BUILD)/bench/number_form_bench
 	$(BUILD)/bench/network_matrix_bench
+	$(BUILD)/bench/network_speed_bench
 
 # Keystroke-to-screen time in Debian's chromium and memory per session.
 bench-web: program

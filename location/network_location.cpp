@@ -249,7 +249,10 @@ void search(const NetworkProblem& p, const WeightedColumns<T>& wc, NetworkResult
       };
       const auto count = static_cast<std::size_t>(last - i + 1);
       const std::size_t blocks = std::min<std::size_t>(count, 64);
-      forEachBlock(workers && count > 1 ? workers : nullptr, blocks, [&](std::size_t b) {
+      // Starting the workers costs about a millisecond: worth it only for
+      // a batch of some millions of node visits.
+      const bool share = workers != nullptr && count * n >= (std::size_t{1} << 22);
+      forEachBlock(share ? workers : nullptr, blocks, [&](std::size_t b) {
         for (std::size_t at = b * count / blocks; at < (b + 1) * count / blocks; ++at) {
           const int node = i + static_cast<int>(at);
           if (tried(node)) {

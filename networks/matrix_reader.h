@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,17 @@ class MatrixScanner {
   MatrixScanner(int location, Workers* workers, MatrixWanted wanted = {});
   // False once nothing more of the file is needed. `size` is the size of
   // the whole file, for the check that it could hold its Nmax^2 values.
-  bool take(std::string_view piece, std::uint64_t size);
+  // `cutAtCtrlZ`: the caller has already ended the bytes at a Ctrl-Z (and
+  // gives no more after it).
+  bool take(std::string_view piece, std::uint64_t size, bool cutAtCtrlZ = false);
   // The count and the values kept: Nmax^2 for All, Nmax for Row, none for
   // CountOnly.
   DistanceMatrix finish();
+  // How the runs of a block are spread: job(0 .. count - 1), returning
+  // when all are done. Unset: on the workers given, started per block.
+  using ParallelFor =
+      std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
+  void setParallelFor(ParallelFor f) { parallelFor_ = std::move(f); }
   // The smallest run given a worker of its own (tests make runs tiny).
   void setRunBytes(std::size_t bytes) { runBytes_ = bytes; }
 
@@ -65,6 +73,7 @@ class MatrixScanner {
   std::uint64_t keepFrom_ = 0, keepTo_ = 0;  // value indices kept
   DistanceMatrix result_;
   std::size_t runBytes_;
+  ParallelFor parallelFor_;
 };
 
 // The whole file's bytes.

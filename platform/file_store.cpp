@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -366,13 +368,10 @@ bool FileStore::exists(std::string_view name) const {
 
 namespace {
 
-// The bytes of the file at `path` in order, in pieces of `pieceBytes`
-// (the last one shorter), to `take` with the size of the whole file; a
-// false from `take` ends the reading. With `dropByteOrderMark` a
-// byte-order mark at the start is left out, of both the bytes and the size.
-void readFilePieces(const fs::path& path, const FileStore::Faults& faults,
-                    std::size_t pieceBytes, const FileStore::PieceReader& take,
-                    bool dropByteOrderMark = true) {
+// An open file read from its start: a regular file with a read permission
+// bit. A byte-order mark at the start is left out, of the bytes and of the
+// size.
+int openForReading(const fs::path& path, const FileStore::Faults& faults, std::uint64_t& size) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     fail(numberForErrno(errno, true));
@@ -396,70 +395,90 @@ void readFilePieces(const fs::path& path, const FileStore::Faults& faults,
     ::close(fd);
     fail(err::CannotRead);
   }
-  std::uint64_t size = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size),
-                                               faults.readLimit);
-  std::string piece;
-  std::size_t total = 0;
-  bool first = true;
-  bool more = true;
-  try {
-    while (more) {
-      piece.resize(std::max<std::size_t>(pieceBytes, ByteOrderMark.size()));
-      std::size_t got = 0;
-      while (got < piece.size()) {
-        const ssize_t n = ::read(fd, piece.data() + got, piece.size() - got);
-        if (n < 0) {
-          if (errno == EINTR) {
-            continue;
-          }
-          fail(numberForErrno(errno, true));
-        }
-        if (n == 0) {
-          more = false;
-          break;
-        }
-        got += static_cast<std::size_t>(n);
-      }
-      if (total + got >= faults.readLimit) {
-        got = faults.readLimit - total;  // the file was cut short meanwhile
-        more = false;
-      }
-      total += got;
-      piece.resize(got);
-      std::string_view bytes = piece;
-      if (first) {
-        first = false;
-        // Editors may begin a UTF-8 file with a byte-order mark; it is no
-        // data.
-        if (dropByteOrderMark && bytes.starts_with(ByteOrderMark)) {
-          bytes.remove_prefix(ByteOrderMark.size());
-          size -= std::min<std::uint64_t>(size, ByteOrderMark.size());
-        }
-      }
-      if (!take(bytes, size) ) {
-        break;
-      }
-    }
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  ::close(fd);
+  size = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), faults.readLimit);
+  return fd;
 }
 
+}  // namespace
+
+FileStore::PieceFile::PieceFile(const FileStore& store, std::string_view name)
+    : limit_(store.faults_.readLimit) {
+  fd_ = openForReading(store.find(name), store.faults_, size_);
+}
+
+FileStore::PieceFile::~PieceFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+std::size_t FileStore::PieceFile::read(char* buffer, std::size_t capacity) {
+  std::size_t got = 0;
+  while (got < capacity && !atEnd_) {
+    const ssize_t n = ::read(fd_, buffer + got, capacity - got);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail(numberForErrno(errno, true));
+    }
+    if (n == 0) {
+      atEnd_ = true;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+    if (total_ + got >= limit_) {
+      got = limit_ - total_;  // the file was cut short meanwhile
+      atEnd_ = true;
+    }
+  }
+  total_ += got;
+  std::size_t skip = 0;
+  if (first_) {
+    first_ = false;
+    // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
+    if (std::string_view(buffer, got).starts_with(ByteOrderMark)) {
+      skip = ByteOrderMark.size();
+      size_ -= std::min<std::uint64_t>(size_, skip);
+      std::memmove(buffer, buffer + skip, got - skip);
+    }
+  }
+  return got - skip;
+}
+
+namespace {
+
+// With `dropByteOrderMark` a byte-order mark at the start is left out.
 std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults,
                           bool dropByteOrderMark = true) {
+  std::uint64_t size = 0;
+  const int fd = openForReading(path, faults, size);
   std::string bytes;
-  readFilePieces(
-      path, faults, 1 << 20,
-      [&](std::string_view piece, std::uint64_t size) {
-        if (bytes.empty()) {
-          bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1ULL << 32)));
-        }
-        bytes.append(piece);
-        return true;
-      },
-      dropByteOrderMark);
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      const int e = errno;
+      ::close(fd);
+      fail(numberForErrno(e, true));
+    }
+    if (n == 0) {
+      break;
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+    if (bytes.size() >= faults.readLimit) {
+      bytes.resize(faults.readLimit);  // the file was cut short meanwhile
+      break;
+    }
+  }
+  ::close(fd);
+  // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
+  if (dropByteOrderMark && bytes.starts_with(ByteOrderMark)) {
+    bytes.erase(0, ByteOrderMark.size());
+  }
   return bytes;
 }
 
@@ -471,7 +490,15 @@ std::string FileStore::readAll(std::string_view name) const {
 
 void FileStore::readInPieces(std::string_view name, std::size_t pieceBytes,
                              const PieceReader& take) const {
-  readFilePieces(find(name), faults_, pieceBytes, take);
+  PieceFile file(*this, name);
+  const std::size_t capacity = std::max<std::size_t>(pieceBytes, 4);
+  const std::unique_ptr<char[]> buffer(new char[capacity]);
+  for (;;) {
+    const std::size_t got = file.read(buffer.get(), capacity);
+    if (!take(std::string_view(buffer.get(), got), file.size()) || file.atEnd()) {
+      return;
+    }
+  }
 }
 
 void FileStore::setProgramDirectories(std::vector<fs::path> dirs) {
@@ -687,7 +714,7 @@ void FileStore::commitSet(std::string_view setName,
     text += target.filename().string();
     text += '\n';
   }
-  if (journalPath.parent_path() != targets.front().first.parent_path()) {
+  if (targets.empty() || journalPath.parent_path() != targets.front().first.parent_path()) {
     fail(err::BadFileName);  // a set lives in one directory
   }
   // The journal is written whole and renamed into place like any file.
@@ -724,48 +751,37 @@ void FileStore::settleSet(std::string_view setName,
   const fs::path dir = setPath.parent_path();
   const fs::path journalPath =
       dir / ("." + setPath.filename().string() + std::string(JournalEnd));
-  std::vector<fs::path> targets;
-  for (const std::string& name : names) {
-    targets.push_back(pathForWriting(name));
-  }
   removeLeftoverTempFiles(journalPath);
-  if (!regularFileThere(journalPath)) {
-    for (const fs::path& target : targets) {
+  if (regularFileThere(journalPath)) {
+    // A decided set: every name the journal holds is rolled forward, as
+    // far as they are plain names of files in its directory.
+    for (const JournalEntry& e : parseJournal(readWholeFile(journalPath, {}))) {
+      if (e.name.empty() || e.name[0] == '.' || e.name.find('/') != std::string::npos) {
+        continue;
+      }
+      const fs::path target = dir / e.name;
       const fs::path staged = stagedPathOf(target);
       if (regularFileThere(staged)) {
-        ::unlink(staged.c_str());
+        if (::rename(staged.c_str(), target.c_str()) != 0) {
+          fail(numberForErrno(errno));
+        }
+      } else if (!e.replace && regularFileThere(target)) {
+        if (::unlink(target.c_str()) != 0) {
+          fail(numberForErrno(errno));
+        }
       }
     }
-    return;
+    syncDirectory(dir);
+    ::unlink(journalPath.c_str());
   }
-  const std::vector<JournalEntry> entries = parseJournal(readWholeFile(journalPath, {}));
-  if (names.empty()) {
-    // The journal's own names, as far as they are plain names of files in
-    // its directory.
-    for (const JournalEntry& e : entries) {
-      if (!e.name.empty() && e.name[0] != '.' && e.name.find('/') == std::string::npos) {
-        targets.push_back(dir / e.name);
-      }
-    }
-  }
-  for (const fs::path& target : targets) {
-    const std::string fileName = target.filename().string();
-    const auto entry =
-        std::find_if(entries.begin(), entries.end(),
-                     [&](const JournalEntry& e) { return e.name == fileName; });
-    const fs::path staged = stagedPathOf(target);
+  // What is still staged of these names was never decided: the old files
+  // stay.
+  for (const std::string& name : names) {
+    const fs::path staged = stagedPathOf(pathForWriting(name));
     if (regularFileThere(staged)) {
-      if (::rename(staged.c_str(), target.c_str()) != 0) {
-        fail(numberForErrno(errno));
-      }
-    } else if (entry != entries.end() && !entry->replace && regularFileThere(target)) {
-      if (::unlink(target.c_str()) != 0) {
-        fail(numberForErrno(errno));
-      }
+      ::unlink(staged.c_str());
     }
   }
-  syncDirectory(dir);
-  ::unlink(journalPath.c_str());
 }
 
 void FileStore::remove(std::string_view name) const {

@@ -45,7 +45,7 @@ class FileStore {
     // Called before every write of bytes to a file and before every rename
     // of a file set's commit, with the path concerned: a test stops the
     // process there to see what a stop at that moment leaves.
-    std::function<void(const std::filesystem::path&)> beforeStep;
+    std::function<void(const std::filesystem::path&)> beforeStep = nullptr;
   };
   void injectFaults(const Faults& faults) { faults_ = faults; }
   std::filesystem::path driveDirectory(char letter) const;
@@ -74,6 +74,28 @@ class FileStore {
   using PieceReader = std::function<bool(std::string_view piece, std::uint64_t size)>;
   void readInPieces(std::string_view name, std::size_t pieceBytes,
                     const PieceReader& take) const;
+  // A file read piece by piece by its owner, with the checks and faults of
+  // readAll. read() fills up to `capacity` bytes and returns how many (0
+  // at the end); it may be called from a thread of its own.
+  class PieceFile {
+   public:
+    PieceFile(const FileStore& store, std::string_view name);
+    ~PieceFile();
+    PieceFile(const PieceFile&) = delete;
+    PieceFile& operator=(const PieceFile&) = delete;
+    std::size_t read(char* buffer, std::size_t capacity);
+    bool atEnd() const { return atEnd_; }
+    // The size of the whole file, without a byte-order mark.
+    std::uint64_t size() const { return size_; }
+
+   private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::size_t limit_;
+    std::size_t total_ = 0;
+    bool first_ = true;
+    bool atEnd_ = false;
+  };
   // Writes the whole file under a temporary name in the same directory and
   // renames it into place only when complete, so a failure never leaves a
   // damaged file and an old file stays as it was. A temporary file of the
@@ -89,10 +111,9 @@ class FileStore {
   // directory), renames every staged file into place, removes every name
   // of the set that has no staged file, and deletes the journal: once the
   // journal is there the new set is decided. settleSet finishes what a stop
-  // left: with a journal there it rolls the set forward; without one it
-  // drops staged files (the old set stays). Call it before the files of a
-  // set are read or staged; with no names it rolls forward the names the
-  // journal holds.
+  // left: with a journal there it rolls forward every name the journal
+  // holds; staged files of `names` that no journal decided are dropped (the
+  // old files stay). Call it before the files of a set are read or staged.
   void stageWrite(std::string_view name, std::string_view bytes, bool append) const;
   void discardStaged(std::string_view name) const;
   void commitSet(std::string_view setName, const std::vector<std::string>& names) const;

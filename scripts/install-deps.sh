@@ -23,6 +23,9 @@ command -v python3 >/dev/null 2>&1 || need="$need python3"
 ls /usr/lib/*/libboost_system.so >/dev/null 2>&1 || need="$need libboost-system-dev"
 command -v node >/dev/null 2>&1 || need="$need nodejs"
 command -v chromium >/dev/null 2>&1 || need="$need chromium"
+# The network benchmarks compare the matrix build with a general-purpose
+# graph library (header only).
+[ -f /usr/include/boost/graph/dijkstra_shortest_paths.hpp ] || need="$need libboost-graph-dev"
 if [ "${1:-}" = fuzz ]; then
   # The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
   command -v clang++ >/dev/null 2>&1 || need="$need clang"

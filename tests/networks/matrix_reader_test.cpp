@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "frontends/common/thread_workers.h"
+#include "platform/machine.h"
 #include "platform/numbered_error.h"
 #include "shell/data_file.h"
 #include "shell/errors.h"
@@ -154,6 +160,64 @@ TEST(MatrixReader, GeneratedFilesOfMixedLayoutAndDamage) {
                            workers, "row, trial " + std::to_string(trial));
     }
   }
+}
+
+TEST(MatrixReader, AFileReadInPiecesOnTheWorkersAsItsBytesWould) {
+  namespace fs = std::filesystem;
+  std::string base = (fs::temp_directory_path() / "kora-matrix-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(base.data()), nullptr);
+  const fs::path dir = base;
+  ThreadWorkers workers(4);
+  // A matrix of 1200 nodes (some 25 MB, two pieces and more), then the
+  // same with a byte-order mark, a Ctrl-Z in the second piece, and a bad
+  // value near its end.
+  std::string matrix = " 1200 \r\n";
+  for (int i = 0; i < 1200 * 1200; ++i) {
+    matrix += " " + std::to_string(static_cast<float>(i % 977) / 7.0f) + " \r\n";
+  }
+  ASSERT_EQ(oneByOne(matrix, {}).error, 0);
+  std::string withCtrlZ = matrix;
+  withCtrlZ[withCtrlZ.size() * 3 / 4] = '\x1a';
+  std::string withBad = matrix;
+  withBad.replace(withBad.size() - 40, 4, "9E99");
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t readLimit;
+  } cases[] = {
+      {"as written", matrix, static_cast<std::size_t>(-1)},
+      {"byte-order mark", "\xEF\xBB\xBF" + matrix, static_cast<std::size_t>(-1)},
+      {"Ctrl-Z", withCtrlZ, static_cast<std::size_t>(-1)},
+      {"bad value", withBad, static_cast<std::size_t>(-1)},
+      {"cut short while read", matrix, matrix.size() - 100},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "NET.X11", std::ios::binary) << c.bytes;
+    for (Workers* w : {static_cast<Workers*>(nullptr), static_cast<Workers*>(&workers)}) {
+      Machine machine;
+      machine.files.mapDrive('A', dir);
+      FileStore::Faults faults;
+      faults.readLimit = c.readLimit;
+      machine.files.injectFaults(faults);
+      machine.workers = w;
+      Session s(machine);
+      std::string bytes = c.bytes.substr(0, std::min(c.readLimit, c.bytes.size()));
+      if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.erase(0, 3);
+      }
+      for (const MatrixWanted wanted :
+           {MatrixWanted{}, MatrixWanted{MatrixWanted::Kind::Row, 1100}}) {
+        Outcome o;
+        try {
+          o.m = scanDistanceMatrixFile(s, "A:NET.X11", 1, wanted);
+        } catch (const NumberedError& e) {
+          o.error = e.number;
+        }
+        EXPECT_EQ(o, oneByOne(bytes, wanted)) << c.what << (w ? " workers" : "");
+      }
+    }
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

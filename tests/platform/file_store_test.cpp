@@ -284,3 +284,41 @@ TEST_F(FileStoreTest, ProgramFilesAreLookedForInTheProgramDirectoriesInTurn) {
 
 }  // namespace
 }  // namespace kora
+
+namespace kora {
+namespace {
+
+// A set decided by its journal is completed by any settle of the same set
+// name, whichever names the caller gives; names the journal may not touch
+// are left alone.
+TEST_F(FileStoreTest, ASettleCompletesTheSetItsJournalNames) {
+  for (const char* name : {"DEMO.L13", "DEMO.D13", "DEMO.X13"}) {
+    std::ofstream(dir / name) << "old";
+  }
+  store.stageWrite("A:DEMO.L13", "new L", false);
+  store.stageWrite("A:DEMO.X13", "new ", false);
+  store.stageWrite("A:DEMO.X13", "X", true);
+  // A stop after the journal and the first rename: the journal is written
+  // as commitSet writes it, the matrix already renamed.
+  std::ofstream(dir / ".DEMO.NW1.kora-set") << "R DEMO.X13\nD DEMO.D13\nR DEMO.L13\nR ../OUT\n";
+  fs::rename(dir / ".DEMO.X13.kora-new", dir / "DEMO.X13");
+  std::ofstream(dir / "OUT.kora-new") << "not the set's";
+  // A build of linkage 2 that never reached its journal.
+  store.stageWrite("A:DEMO.X12", "undecided", false);
+  store.settleSet("A:DEMO.NW1", {"A:DEMO.X12", "A:DEMO.D12", "A:DEMO.L12"});
+  EXPECT_EQ(store.readAll("A:DEMO.X13"), "new X");
+  EXPECT_EQ(store.readAll("A:DEMO.L13"), "new L");
+  EXPECT_FALSE(store.exists("A:DEMO.D13"));
+  EXPECT_FALSE(store.exists("A:DEMO.X12"));
+  std::vector<std::string> hidden;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(".")) {
+      hidden.push_back(entry.path().filename().string());
+    }
+  }
+  EXPECT_EQ(hidden, std::vector<std::string>{});
+  EXPECT_TRUE(fs::exists(dir / "OUT.kora-new"));
+}
+
+}  // namespace
+}  // namespace kora
