@@ -210,6 +210,14 @@
     document.getElementById('ended').hidden = false;
   }
 
+  // Leaving the page ends the session and removes its folder: ask first.
+  window.addEventListener('beforeunload', (e) => {
+    if (session !== null && ended === null) {
+      e.preventDefault();
+      e.returnValue = '';
+    }
+  });
+
   // --- Keys ----------------------------------------------------------------------
   const SCAN_CODES = {
     F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
