@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -577,6 +578,7 @@ bool Session::launch() {
   }
   argv.push_back(nullptr);
   const std::string dir = folder_.string();
+  const pid_t server = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(fds[0]);
@@ -584,7 +586,12 @@ bool Session::launch() {
     return false;
   }
   if (pid == 0) {
-    // The session's process: only async-signal-safe calls until exec.
+    // The session's process: only async-signal-safe calls until exec. It
+    // ends with the server, however the server ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != server) {
+      ::_exit(127);
+    }
     const int devnull = ::open("/dev/null", O_RDWR);
     ::dup2(devnull, 0);
     ::dup2(devnull, 1);

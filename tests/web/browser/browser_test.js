@@ -87,6 +87,7 @@ const cases = {
     const script = fs.readFileSync(path.join(t.source(), 'scripts', 'demoset-map.keys'), 'utf8');
     const pngDir = t.temporaryFolder('kora-web-png-');
     const screens = t.headlessRun(script, {png: pngDir});
+    t.cleanUp(pngDir);
     const page = await t.openPage(browser, server.url, {width: 1400, height: 1000});
     const keys = t.browserKeys(script);
     let compared = 0, shape = null;
@@ -115,7 +116,6 @@ const cases = {
       }
       ++compared;
     }
-    fs.rmSync(pngDir, {recursive: true, force: true});
     t.check(compared >= 2, 'only ' + compared + ' map screens compared');
     console.log('map screens compared: ' + compared + '; pixels shown ' + shape.join(' x '));
   },
@@ -148,7 +148,7 @@ const cases = {
     t.check((await t.screenText(a)).includes('GEOBASE FORMATION'), 'a is not at its menu');
     t.check((await t.screenText(b)).includes('KORA DISK MANUAL'), 'b is not at the manual');
     // a's user adds a file of their own through the page.
-    const upload = path.join(t.temporaryFolder('kora-web-up-'), 'MINE.DAT');
+    const upload = path.join(t.cleanUp(t.temporaryFolder('kora-web-up-')), 'MINE.DAT');
     fs.writeFileSync(upload, '3\r\n');
     await a.bringToFront();  // a click goes to the tab in front
     await a.click('#files-button');
@@ -178,7 +178,6 @@ const cases = {
     t.check(got.zipHead === 'PK' && got.zipText.includes('MINE.DAT') &&
             got.zipText.includes('KORA.PRN') && got.zipText.includes('3\r\n'),
             'the zip lacks the session\'s files');
-    fs.rmSync(path.dirname(upload), {recursive: true, force: true});
   },
 
   // A session killed from outside ends alone; closing a tab removes its folder.
@@ -303,6 +302,7 @@ async function main() {
   }
   await browser.close();
   const status = await server.stop();
+  t.cleanUpAll();
   if (!failed && status !== 0) failed = new Error('the server ended with status ' + status);
   if (failed) {
     console.error('FAILED ' + name + ': ' + (failed.stack || failed));
