@@ -190,7 +190,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const fs::path& folder() const { return folder_; }
   int uploads = 0;
 
-  void start(const Request& req, bool full);
+  void start(const Request& req);
   void end(const std::string& reason);
 
  private:
@@ -296,10 +296,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return;
     }
     stream_.expires_never();
-    const bool full = server_.full();
     auto session = std::make_shared<Session>(
         server_, websocket::stream<beast::tcp_stream>(std::move(stream_)), newSessionName());
-    session->start(req, full);
+    session->start(req);
   }
 
   void respond(Response res, bool keepAlive) {
@@ -513,19 +512,21 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
 
 // --- Session -----------------------------------------------------------
 
-void Session::start(const Request& req, bool full) {
+void Session::start(const Request& req) {
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   websocket::permessage_deflate deflate;
   deflate.server_enable = true;
   ws_.set_option(deflate);
   ws_.read_message_max(1024);
-  ws_.async_accept(req, [self = shared_from_this(), full](beast::error_code ec) {
+  ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) {
     if (ec) {
       return;
     }
     self->pageOpen_ = true;
     self->ws_.binary(true);
-    if (full) {
+    // Counted once the socket is open, so two tabs opening at once cannot
+    // both take the last place.
+    if (self->server_.full()) {
       self->sendToPage(std::string(1, static_cast<char>(Message::Ended)) + "KORA is full");
       self->closing_ = true;
       self->ended_ = true;
