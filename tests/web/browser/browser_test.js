@@ -278,11 +278,23 @@ const cases = {
     } finally {
       t.check(await secret.stop() === 0, 'the server with a secret did not end cleanly');
     }
-    const open = require('child_process').spawnSync(
-        t.kora(), ['serve', '--listen', '0.0.0.0:0'], {encoding: 'utf8'});
-    t.check(open.status === 2 && open.stderr.includes('--token'),
-            'a listen address beyond the loopback without --token: ' + open.status + ' ' +
-            open.stderr);
+    // Unusable options end at once with status 2 and say why.
+    for (const [args, said] of [
+      [['--listen', '0.0.0.0:0'], '--token'],
+      [['--listen', 'nowhere'], '--listen'],
+      [['--listen', '127.0.0.1:70000'], '--listen'],
+      [['--sessions', '0'], '--sessions'],
+      [['--idle', 'soon'], '--idle'],
+      [['--data', '/nonexistent/kora'], 'data folder'],
+      [['--clock', '13-45-2026 09:00:00'], '--clock'],
+      [['--token', 'a b'], '--token'],
+      [['--frobnicate', '1'], 'unknown option'],
+    ]) {
+      const run = require('child_process').spawnSync(t.kora(), ['serve', ...args],
+                                                     {encoding: 'utf8', timeout: 10000});
+      t.check(run.status === 2 && run.stderr.includes(said),
+              'kora serve ' + args.join(' ') + ': status ' + run.status + ', ' + run.stderr);
+    }
   },
 };
 
