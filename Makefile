@@ -29,14 +29,16 @@ program: $(BUILD)/CMakeCache.txt
 # The working copy of data/ is made only when there is none, so the maps,
 # variables and printouts of the last session are there on the next start;
 # the files in the repository are never changed.
+# KORA's own exit status (a run ended by a signal, say) is no build failure,
+# so make does not report it as an error.
 run: program
 	@[ -d $(RUNDIR) ] || { mkdir -p $(RUNDIR) && cp -R data/. $(RUNDIR)/; }
-	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora
+	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora || true
 
 # Starts again from the demo data: the working copy is replaced.
 run-fresh: program
 	rm -rf $(RUNDIR) && mkdir -p $(RUNDIR) && cp -R data/. $(RUNDIR)/
-	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora
+	cd $(RUNDIR) && $(abspath $(BUILD))/app/kora || true
 
 # KORA in the browser on DEMOSET: open the address it prints (each tab is a
 # session of its own, in a copy of data/). LISTEN=0.0.0.0:8080 TOKEN=secret

@@ -5,12 +5,15 @@
 
 #include "app/options.h"
 #include "app/run.h"
+#include "frontends/common/thread_workers.h"
 #include "frontends/web/serve_command.h"
 #include "interchange/commands.h"
+#include "interchange/spatial_commands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "import" || args[0] == "export")) {
+  if (!args.empty() && (args[0] == "import" || args[0] == "export" || args[0] == "weights" ||
+                        args[0] == "moran" || args[0] == "regress")) {
     const kora::CommandOutput out{[](std::string_view text) {
                                     std::fwrite(text.data(), 1, text.size(), stdout);
                                     if (!text.ends_with('\n')) std::fputc('\n', stdout);
@@ -21,6 +24,12 @@ int main(int argc, char** argv) {
                                     if (!text.ends_with('\n')) std::fputc('\n', stderr);
                                   }};
     const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "weights") return kora::runWeights(rest, out);
+    if (args[0] == "regress") return kora::runRegress(rest, out);
+    if (args[0] == "moran") {
+      kora::ThreadWorkers workers;
+      return kora::runMoran(rest, out, &workers);
+    }
     return args[0] == "import" ? kora::runImport(rest, out) : kora::runExport(rest, out);
   }
   if (!args.empty() && args[0] == "serve") {

@@ -9,6 +9,9 @@ namespace kora {
 std::string usageText() {
   return "Usage: kora [options]\n"
          "       kora import FILE STEM [options]   (kora import --help)\n"
+         "       kora weights STEM [options]       (kora weights --help)\n"
+         "       kora moran STEM VARIABLE [options] (kora moran --help)\n"
+         "       kora regress STEM Y X... [options] (kora regress --help)\n"
          "       kora export STEM FILE [options]   (kora export --help)\n"
          "       kora serve [options]              (kora serve --help)\n"
          "  --script FILE   run headless, keys from FILE (- for standard input)\n"

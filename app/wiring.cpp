@@ -1,4 +1,5 @@
 #include "app/wiring.h"
+#include "autocorrelation/wiring.h"
 #include "geobase/wiring.h"
 #include "location/wiring.h"
 #include "mapping/wiring.h"
@@ -7,6 +8,7 @@
 #include "regression/wiring.h"
 #include "search/wiring.h"
 #include "shell/disk_manual.h"
+#include "spatial_regression/wiring.h"
 #include "variables/wiring.h"
 
 namespace kora {
@@ -19,6 +21,8 @@ void wireSubsystems(Session& s) {
   wireVariables(s);
   wireSearch(s);
   wireRegression(s);
+  wireAutocorrelation(s);
+  wireSpatialRegression(s);
   wireLocation(s);
   wireDiskManual(s);
   wireMapping(s);

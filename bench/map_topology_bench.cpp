@@ -1,11 +1,13 @@
 // Building a map from a detailed boundary layer: a G x G grid of regions
 // whose every side wiggles through W corners, fitted into the 999 points a
-// map may hold. Real layers (counties, census tracts) have tens of
-// thousands of corners; the import should take well under a second.
+// map may hold, and one noisy polygon of N corners. Real layers (counties,
+// census tracts) have tens of thousands of corners; the import should take
+// well under a second.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "interchange/map_topology.h"
@@ -29,8 +31,8 @@ void side(kora::SourceRing& r, double x0, double y0, double x1, double y1, int w
   }
 }
 
-std::vector<kora::SourceRing> wigglyGrid(int g, int wiggles) {
-  std::vector<kora::SourceRing> rings;
+std::vector<kora::SourceRegion> wigglyGrid(int g, int wiggles) {
+  std::vector<kora::SourceRegion> rings;
   for (int i = 0; i < g; ++i) {
     for (int j = 0; j < g; ++j) {
       kora::SourceRing r;
@@ -38,7 +40,7 @@ std::vector<kora::SourceRing> wigglyGrid(int g, int wiggles) {
       side(r, i + 1, j, i + 1, j + 1, wiggles);
       side(r, i + 1, j + 1, i, j + 1, wiggles);
       side(r, i, j + 1, i, j, wiggles);
-      rings.push_back(std::move(r));
+      rings.push_back({{kora::SourcePart{std::move(r), {}}}});
     }
   }
   return rings;
@@ -49,7 +51,7 @@ void BM_BuildMap(benchmark::State& state) {
       wigglyGrid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   int points = 0;
   for (auto _ : state) {
-    const kora::BuiltMap m = kora::buildMap(rings, 999);
+    const kora::BuiltMap m = kora::buildMap(rings, kora::BuildOptions{});
     points = m.pointsBefore;
     benchmark::DoNotOptimize(m.x.data());
   }
@@ -60,6 +62,25 @@ BENCHMARK(BM_BuildMap)
     ->Args({10, 100})
     ->Args({20, 100})
     ->Unit(benchmark::kMillisecond);
+
+// A polygon of N corners whose radius wanders by 3 % at random.
+void BM_BuildNoisyPolygon(benchmark::State& state) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> noise(-3, 3);
+  kora::SourceRing r;
+  const int n = static_cast<int>(state.range(0));
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n, radius = 100 + noise(random);
+    r.x.push_back(radius * std::cos(a));
+    r.y.push_back(radius * std::sin(a));
+  }
+  const std::vector<kora::SourceRegion> layer = {{{kora::SourcePart{r, {}}}}};
+  for (auto _ : state) {
+    const kora::BuiltMap m = kora::buildMap(layer, kora::BuildOptions{});
+    benchmark::DoNotOptimize(m.x.data());
+  }
+}
+BENCHMARK(BM_BuildNoisyPolygon)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "shell/error_trap.h"
 #include "shell/file_naming.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -84,18 +85,22 @@ void runGeobaseMenu(Session& s, GeobaseState& state) {
       }
       if (s.state.lastKey == keys::F2) {
         // Another map: the drive and stem asked again, and the coordinates
-        // of the old map no longer held.
-        askDriveAndStem(s);
-        state.coordinates.discard();
+        // of the old map no longer held. ESC keeps the map in use.
+        runMenuOption(s, [&] {
+          askDriveAndStem(s);
+          state.coordinates.discard();
+        });
       }
       option = s.state.optionChosen;
     } while (option < 1 || !s.geobaseMenuEntries[static_cast<std::size_t>(option)]);
-    ensureStem(s);
-    if (option == 4 || option == 5) {
-      // The points and networks menus reuse the coordinate tables.
-      state.coordinates.discard();
-    }
-    s.geobaseMenuEntries[static_cast<std::size_t>(option)](s);
+    runMenuOption(s, [&] {
+      ensureStem(s);
+      if (option == 4 || option == 5) {
+        // The points and networks menus reuse the coordinate tables.
+        state.coordinates.discard();
+      }
+      s.geobaseMenuEntries[static_cast<std::size_t>(option)](s);
+    });
   }
 }
 
@@ -112,23 +117,25 @@ void runCoordinatesMenu(Session& s, GeobaseState& state) {
       }
     } while (s.state.optionChosen < 1);
     const MapCoordinates& map = state.coordinates;
-    switch (s.state.optionChosen) {
-      case 1:
-        listMapCoordinates(s, map);
-        break;
-      case 2:
-        defineRegionsOption(s, map);
-        break;
-      case 3:
-        listRegionCoordinates(s, map);
-        break;
-      case 4:
-        createInteractionFile(s);
-        break;
-      default:
-        computeSpatialCharacteristics(s, map);
-        break;
-    }
+    runMenuOption(s, [&] {
+      switch (s.state.optionChosen) {
+        case 1:
+          listMapCoordinates(s, map);
+          break;
+        case 2:
+          defineRegionsOption(s, map);
+          break;
+        case 3:
+          listRegionCoordinates(s, map);
+          break;
+        case 4:
+          createInteractionFile(s);
+          break;
+        default:
+          computeSpatialCharacteristics(s, map);
+          break;
+      }
+    });
   }
 }
 

@@ -8,7 +8,9 @@
 #include "shell/line_fields.h"
 #include "shell/number_form.h"
 #include "shell/rounding.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -34,12 +36,14 @@ float askInteraction(Session& s, int i, int j) {
 // T(i, j) for j < i as typed, row by row; the diagonal is 1.
 InteractionTable askInteractions(Session& s, int regions) {
   InteractionTable table;
+  TypedWork typed(s);
   for (int i = 1; i <= regions; ++i) {
     for (int j = 1; j < i; ++j) {
       if (s.screen().cursorRow() >= 24) {
         clearRows(s, 4, 24);
       }
       table.lower.push_back(askInteraction(s, i, j));
+      typed.hold();
     }
     table.lower.push_back(1.0f);
   }
@@ -54,8 +58,9 @@ void createInteractionFile(Session& s) {
   if (!askNoOnly(s, "Do you want to proceed -- Y/N? ")) {
     return;
   }
-  const std::string name = pickExtensionCharacter(
-      s, "Press the last character of the filename extension you want :", "IC");
+  const std::string name =
+      pickFileToWrite(s, "Press the last character of the filename extension you want :",
+                      "IC", {FileContents::Count::Lines, "values"});
   drawScreenFrame(s);
   locate(s, 4, 1);
   const int regions = readRegionCount(s, loc::InteractionRegionCount);

@@ -6,6 +6,7 @@
 #include "shell/errors.h"
 #include "shell/file_naming.h"
 #include "shell/line_fields.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
 
@@ -84,7 +85,9 @@ int askPerimeterCount(Session& s) {
 void prepareMapData(Session& s, GeobaseState& state) {
   showIntroduction(s);
   // Yes replaces the coordinate file: a stray key does not decide it.
-  if (!askStrict(s, "Are you ready to proceed -- Y/N? ")) {
+  if (!askStrict(s, "Are you ready to proceed -- Y/N? ") ||
+      !mayReplaceFile(s, dataFileName(s, "COO"),
+                      {FileContents::Count::FirstNumber, "points"})) {
     return;
   }
   beepAndClearBottomLine(s);

@@ -10,6 +10,7 @@
 #include "shell/number_form.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -150,9 +151,11 @@ DefinedRegion askRegion(Session& s, int r, int pointCount) {
   // The starting point is asked even for a region of no points; it is then
   // not kept, so it is not tested either (a map of no points has none that
   // could pass).
+  TypedWork typed(s);
   if (n >= 1) {
     region.points.push_back(
         askInRange(s, "     Enter a starting point for the region: ", 1, pointCount));
+    typed.hold();
   } else {
     readLine(s, "     Enter a starting point for the region: ");
   }
@@ -238,10 +241,21 @@ void defineRegions(Session& s, const MapCoordinates& map) {
   deleteIfThere(s, "$$$", loc::AppendScratchFile);
   deleteIfThere(s, "PNT", loc::AppendRegionCentreFile);
   int maxPoints = 0;
-  for (int r = 1; r <= regions; ++r) {
-    const DefinedRegion region = askRegion(s, r, map.pointCount);
-    maxPoints = std::max(maxPoints, static_cast<int>(region.points.size()));
-    appendRegion(s, r, region);
+  TypedWork typed(s);
+  try {
+    for (int r = 1; r <= regions; ++r) {
+      const DefinedRegion region = askRegion(s, r, map.pointCount);
+      maxPoints = std::max(maxPoints, static_cast<int>(region.points.size()));
+      appendRegion(s, r, region);
+      typed.hold();
+    }
+  } catch (const DialogueLeft&) {
+    // The regions appended so far are given up with the rest: neither
+    // their scratch file nor a centre-point file without its region file
+    // stays behind.
+    deleteIfThere(s, "$$$", loc::AppendScratchFile);
+    deleteIfThere(s, "PNT", loc::AppendRegionCentreFile);
+    throw;
   }
   buildRegionFile(s, regions, maxPoints);
 }

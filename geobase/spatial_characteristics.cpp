@@ -6,6 +6,7 @@
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/print_screen.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 
 namespace kora {
@@ -126,7 +127,10 @@ void saveCentroids(Session& s, const SpatialCharacteristics& c) {
     }
     set.add(c.grid[r].centroidX, c.grid[r].centroidY);
   }
-  writePointsFile(s, dataFileName(s, "PTC"), set, loc::WriteCentroidsFile);
+  const std::string name = dataFileName(s, "PTC");
+  if (mayReplaceFile(s, name, PointsFileContents)) {
+    writePointsFile(s, name, set, loc::WriteCentroidsFile);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "geobase/interaction_dialogue.h"
 #include "geobase/map_data_preparation.h"
 #include "shell/error_trap.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -22,11 +23,11 @@ void wireGeobase(Session& s) {
   // Each place runs its dialogue and then the menus below which it stands,
   // down to the geobase menu, and returns when the user leaves that menu.
   addContinuePlace(s, "1.1", false, [state](Session& ss) {
-    prepareMapData(ss, *state);
+    runMenuOption(ss, [&] { prepareMapData(ss, *state); });
     runGeobaseMenu(ss, *state);
   });
   addContinuePlace(s, "1.24", false, [state](Session& ss) {
-    createInteractionFile(ss);
+    runMenuOption(ss, [&] { createInteractionFile(ss); });
     runCoordinatesMenu(ss, *state);
     runGeobaseMenu(ss, *state);
   });

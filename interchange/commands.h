@@ -19,6 +19,16 @@ int runImport(const std::vector<std::string>& args, const CommandOutput& out);
 // GeoJSON, chosen by FILE's extension. Exit status as for runImport.
 int runExport(const std::vector<std::string>& args, const CommandOutput& out);
 
+// Failures of the disk that a test makes happen: writing the output file
+// number `failAtFile` (1-based, in the order written) stops half-way with
+// errno `writeError` (ENOSPC: the disk is full).
+struct ExportFaults {
+  int failAtFile = 0;
+  int writeError = 0;
+};
+int runExport(const std::vector<std::string>& args, const CommandOutput& out,
+              const ExportFaults& faults);
+
 std::string importUsage();
 std::string exportUsage();
 

@@ -6,8 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <numbers>
 #include <queue>
+#include <set>
+#include <string>
+#include <tuple>
 #include <unordered_map>
+
+#include "interchange/polygon_check.h"
 
 namespace kora {
 
@@ -50,7 +56,8 @@ class CornerTable {
 // loop), its corners in order, and the rings that run along it.
 struct Arc {
   std::vector<int> corners;
-  std::vector<int> users;  // ring indices, once for every use
+  std::vector<int> users;          // ring indices, once for every use
+  std::vector<bool> reversedUse;   // per use: the ring runs it backwards
 };
 
 struct ArcUse {
@@ -142,18 +149,50 @@ class CornerGrid {
 
 // The outline's directed edges, cut into simple closed pieces: a corner
 // met again on the way closes a piece, so a pinch point where the outline
-// touches itself starts a new piece instead of being listed twice.
-std::vector<std::vector<int>> closedPieces(std::map<int, std::vector<int>>& out) {
+// touches itself starts a new piece instead of being listed twice. Where
+// several edges leave a corner, the walk takes the one turning furthest
+// right, keeping to the edge of the land: a gap that reaches the outline
+// at its corners is then a piece of its own, running clockwise.
+std::vector<std::vector<int>> closedPieces(std::map<int, std::vector<int>>& out,
+                                           const std::vector<Corner>& corners) {
+  auto take = [&](int from, int current) {
+    std::vector<int>& leaving = out[current];
+    std::size_t best = leaving.size() - 1;
+    if (from >= 0 && leaving.size() > 1) {
+      const Corner& a = corners[at(from)];
+      const Corner& p = corners[at(current)];
+      double bestTurn = HUGE_VAL;
+      for (std::size_t k = 0; k < leaving.size(); ++k) {
+        const Corner& b = corners[at(leaving[k])];
+        const double ix = p.x - a.x, iy = p.y - a.y, ox = b.x - p.x, oy = b.y - p.y;
+        const double turn = std::atan2(ix * oy - iy * ox, ix * ox + iy * oy);
+        if (turn < bestTurn) {
+          bestTurn = turn;
+          best = k;
+        }
+      }
+    }
+    const int next = leaving[best];
+    leaving.erase(leaving.begin() + static_cast<std::ptrdiff_t>(best));
+    return next;
+  };
+  // Walks start where one edge leaves, so the first step is no choice.
+  std::vector<int> starts;
+  for (const auto& [v, leaving] : out) {
+    if (leaving.size() == 1) starts.push_back(v);
+  }
+  for (const auto& [v, leaving] : out) {
+    if (leaving.size() != 1) starts.push_back(v);
+  }
   std::vector<std::vector<int>> pieces;
-  for (auto& [start, ignored] : out) {
-    (void)ignored;
+  for (int start : starts) {
     while (!out[start].empty()) {
       std::vector<int> path{start};
       std::unordered_map<int, std::size_t> position{{start, 0}};
       int current = start;
+      int from = -1;
       while (!out[current].empty()) {
-        const int next = out[current].back();
-        out[current].pop_back();
+        const int next = take(from, current);
         auto found = position.find(next);
         if (found == position.end()) {
           position[next] = path.size();
@@ -166,6 +205,7 @@ std::vector<std::vector<int>> closedPieces(std::map<int, std::vector<int>>& out)
           }
           path.resize(found->second + 1);
         }
+        from = current;
         current = next;
       }
     }
@@ -215,6 +255,232 @@ void joinCornersOnEdges(std::vector<std::vector<int>>& rings,
   }
 }
 
+
+// A ring of the layer on its way into the map: the outer ring of a part or
+// the ring of a hole, as corner ids, run counter-clockwise for an outer
+// ring and clockwise for a hole, so that its region lies on its left.
+struct LayerRing {
+  std::vector<int> corners;
+  int region = 0;  // 0-based
+  int part = 0;    // index among the region's parts in the layer
+  bool hole = false;
+};
+
+// The corners of `ring` as ids, without a corner repeated in a row, the
+// closing corner, or a spike (a corner the ring goes to and straight back
+// from, which encloses nothing).
+std::vector<int> cornerIds(const SourceRing& ring, CornerTable& table) {
+  std::vector<int> ids;
+  const std::size_t n = std::min(ring.x.size(), ring.y.size());
+  auto add = [&](int id) {
+    if (!ids.empty() && ids.back() == id) return;
+    if (ids.size() >= 2 && ids[ids.size() - 2] == id) {
+      ids.pop_back();
+      return;
+    }
+    ids.push_back(id);
+  };
+  for (std::size_t k = 0; k < n; ++k) add(table.idOf(ring.x[k], ring.y[k]));
+  // Where the ring closes: the same, across its first and last corner.
+  bool changed = true;
+  while (changed && ids.size() >= 3) {
+    changed = false;
+    if (ids.back() == ids.front()) {
+      ids.pop_back();
+      changed = true;
+    } else if (ids[ids.size() - 2] == ids.front()) {
+      ids.pop_back();
+      changed = true;
+    } else if (ids[1] == ids.back()) {
+      ids.erase(ids.begin());
+      changed = true;
+    }
+  }
+  while (ids.size() > 1 && ids.back() == ids.front()) ids.pop_back();
+  return ids;
+}
+
+double sourceArea(const SourceRing& ring) {
+  return std::abs(twiceSignedArea(ring.x, ring.y)) / 2;
+}
+
+// Whether the segments a-b and c-d meet anywhere but at an end they share:
+// a proper crossing, an end of one on the other, or an overlap.
+bool segmentsClash(const Corner& a, const Corner& b, const Corner& c, const Corner& d,
+                   bool shareA, bool shareB) {
+  const double d1 = cross(a, b, c), d2 = cross(a, b, d);
+  const double d3 = cross(c, d, a), d4 = cross(c, d, b);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) &&
+      ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+    return true;
+  }
+  auto onSegment = [](const Corner& p, const Corner& q, const Corner& r) {
+    // r on the closed segment p-q, given that the three are on one line
+    return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) &&
+           std::min(p.y, q.y) <= r.y && r.y <= std::max(p.y, q.y);
+  };
+  auto same = [](const Corner& p, const Corner& q) { return p.x == q.x && p.y == q.y; };
+  // An end of c-d on a-b (other than a shared end) and the other way round.
+  if (d1 == 0 && onSegment(a, b, c) && !same(c, a) && !same(c, b)) return true;
+  if (d2 == 0 && onSegment(a, b, d) && !same(d, a) && !same(d, b)) return true;
+  if (d3 == 0 && onSegment(c, d, a) && !same(a, c) && !same(a, d)) return true;
+  if (d4 == 0 && onSegment(c, d, b) && !same(b, c) && !same(b, d)) return true;
+  // Two segments from one shared end along the same direction overlap.
+  if (d1 == 0 && d2 == 0 && (shareA || shareB)) {
+    const Corner& s = shareA ? a : b;
+    const Corner& u = shareA ? b : a;
+    const Corner& v = same(c, s) ? d : c;
+    return (u.x - s.x) * (v.x - s.x) + (u.y - s.y) * (v.y - s.y) > 0;
+  }
+  return false;
+}
+
+// Whether the point lies inside the closed rings taken together (even-odd:
+// inside an outer ring and not inside one of its holes).
+bool insideRings(const Corner& p, const std::vector<const std::vector<int>*>& rings,
+                 const std::vector<Corner>& c) {
+  bool inside = false;
+  for (const std::vector<int>* ring : rings) {
+    const std::size_t n = ring->size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const Corner& a = c[at((*ring)[k])];
+      const Corner& b = c[at((*ring)[(k + 1) % n])];
+      if ((a.y > p.y) != (b.y > p.y) &&
+          p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+        inside = !inside;
+      }
+    }
+  }
+  return inside;
+}
+
+// Whether direction (dx, dy) from corner p of a ring that comes from a and
+// goes on to b lies in the angle on the ring's left (its region's side) or,
+// with `left` false, on its right.
+bool inAngle(const Corner& a, const Corner& p, const Corner& b, double dx, double dy,
+             bool left) {
+  constexpr double Turn = 2 * std::numbers::pi;
+  auto angle = [](double x, double y) { return std::atan2(y, x); };
+  auto norm = [&](double v) {
+    while (v < 0) v += Turn;
+    while (v >= Turn) v -= Turn;
+    return v;
+  };
+  const double out = angle(b.x - p.x, b.y - p.y);
+  const double in = angle(a.x - p.x, a.y - p.y);
+  const double d = angle(dx, dy);
+  // Counter-clockwise from the outgoing edge to the incoming one is the left.
+  double span = norm(in - out);
+  if (span == 0) span = Turn;  // a spike: every direction is on both sides
+  const double at = norm(d - out);
+  return left ? at > 0 && at < span : at > span || (span == Turn && at > 0);
+}
+
+// Zero-width cuts that join the rings of a region into one: a bridge
+// between two corners crosses and touches no edge of the map nor an
+// earlier bridge, and runs through the region (to a hole) or outside every
+// region (to another part).
+class Bridges {
+ public:
+  Bridges(const std::vector<Corner>& corners, const std::vector<std::vector<int>>& rings,
+          const std::vector<LayerRing>& layerRings, int regionCount)
+      : c_(corners), regionRings_(static_cast<std::size_t>(regionCount)) {
+    std::set<std::pair<int, int>> seen;
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+      const auto& ring = rings[r];
+      regionRings_[at(layerRings[r].region)].push_back(&ring);
+      for (std::size_t k = 0; k < ring.size(); ++k) {
+        const int a = ring[k], b = ring[(k + 1) % ring.size()];
+        if (seen.insert({std::min(a, b), std::max(a, b)}).second) edges_.push_back({a, b});
+      }
+    }
+  }
+
+  // The shortest bridge from a corner of `from` to a corner of one of
+  // `to`, or false. `insideRegion` is the region the bridge must run
+  // through, or -1 for outside every region.
+  bool shortest(const std::vector<int>& from, const std::vector<const std::vector<int>*>& to,
+                int insideRegion, int& bestFrom, int& bestTo) {
+    std::vector<std::tuple<double, int, int>> candidates;
+    for (int a : from) {
+      for (const std::vector<int>* ring : to) {
+        for (int b : *ring) {
+          if (a == b) continue;
+          const double dx = c_[at(a)].x - c_[at(b)].x, dy = c_[at(a)].y - c_[at(b)].y;
+          candidates.emplace_back(dx * dx + dy * dy, a, b);
+        }
+      }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [length, a, b] : candidates) {
+      (void)length;
+      if (valid(a, b, insideRegion)) {
+        bestFrom = a;
+        bestTo = b;
+        edges_.push_back({a, b});
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  bool valid(int a, int b, int insideRegion) const {
+    const Corner& pa = c_[at(a)];
+    const Corner& pb = c_[at(b)];
+    for (const auto& [u, v] : edges_) {
+      const Corner& pu = c_[at(u)];
+      const Corner& pv = c_[at(v)];
+      if (std::max(pu.x, pv.x) < std::min(pa.x, pb.x) ||
+          std::min(pu.x, pv.x) > std::max(pa.x, pb.x) ||
+          std::max(pu.y, pv.y) < std::min(pa.y, pb.y) ||
+          std::min(pu.y, pv.y) > std::max(pa.y, pb.y)) {
+        continue;
+      }
+      if (segmentsClash(pa, pb, pu, pv, u == a || v == a, u == b || v == b)) return false;
+    }
+    const Corner middle{(pa.x + pb.x) / 2, (pa.y + pb.y) / 2};
+    for (std::size_t r = 0; r < regionRings_.size(); ++r) {
+      if (insideRings(middle, regionRings_[r], c_) != (static_cast<int>(r) == insideRegion))
+        return false;
+    }
+    return true;
+  }
+
+  const std::vector<Corner>& c_;
+  std::vector<std::vector<const std::vector<int>*>> regionRings_;
+  std::vector<std::pair<int, int>> edges_;
+};
+
+// Puts ring `other` into `joined` by a cut from corner `from` of `joined`
+// to corner `to` of `other`: the ring goes from `from` along the cut, once
+// round `other` and back. Where `from` or `to` occurs more than once, the
+// cut leaves from the occurrence whose angle it lies in (`left`: on the
+// region's side).
+void joinByCut(std::vector<int>& joined, const std::vector<int>& other, int from, int to,
+               bool left, const std::vector<Corner>& c) {
+  auto occurrence = [&](const std::vector<int>& ring, int corner, const Corner& toward) {
+    const std::size_t n = ring.size();
+    std::size_t found = n;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (ring[k] != corner) continue;
+      if (found == n) found = k;
+      const Corner& p = c[at(corner)];
+      if (inAngle(c[at(ring[(k + n - 1) % n])], p, c[at(ring[(k + 1) % n])],
+                  toward.x - p.x, toward.y - p.y, left)) {
+        return k;
+      }
+    }
+    return found;
+  };
+  const std::size_t i = occurrence(joined, from, c[at(to)]);
+  const std::size_t j = occurrence(other, to, c[at(from)]);
+  std::vector<int> out(joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+  for (std::size_t k = 0; k <= other.size(); ++k) out.push_back(other[(j + k) % other.size()]);
+  out.insert(out.end(), joined.begin() + static_cast<std::ptrdiff_t>(i), joined.end());
+  joined = std::move(out);
+}
+
 }  // namespace
 
 double twiceSignedArea(const std::vector<double>& x, const std::vector<double>& y) {
@@ -260,26 +526,77 @@ SurfacePoint pointOnSurface(const std::vector<double>& x, const std::vector<doub
   return best;
 }
 
-BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
+
+namespace {
+
+// Parts of each region left out from the start (skip[r][p]), and parts the
+// build found no bridge to (unreachable[r][p]).
+using PartFlags = std::vector<std::vector<bool>>;
+
+BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions& options,
+                   const PartFlags& skip, PartFlags& unreachable) {
+  const int targetPoints = options.targetPoints;
+  std::vector<RegionReport> reports(regions.size());
   CornerTable table;
-  std::vector<std::vector<int>> rings;
-  for (std::size_t r = 0; r < source.size(); ++r) {
-    std::vector<int> ring;
-    for (std::size_t k = 0; k < source[r].x.size(); ++k) {
-      const int id = table.idOf(source[r].x[k], source[r].y[k]);
-      if (ring.empty() || ring.back() != id) {
-        ring.push_back(id);
+  std::vector<LayerRing> layerRings;
+  std::vector<bool> clockwise(regions.size(), false);  // the layer's own direction
+  for (std::size_t r = 0; r < regions.size(); ++r) {
+    const SourceRegion& region = regions[r];
+    RegionReport& report = reports[r];
+    const std::string name = "region " + std::to_string(r + 1);
+    if (region.parts.empty()) throw MapBuildError(name + " has no polygon");
+    std::size_t largest = 0;
+    double largestArea = -1;
+    for (std::size_t p = 0; p < region.parts.size(); ++p) {
+      const SourcePart& part = region.parts[p];
+      const double area = sourceArea(part.outer);
+      report.sourceArea += area;
+      for (const SourceRing& hole : part.holes) report.sourceArea -= sourceArea(hole);
+      if (area > largestArea) {
+        largestArea = area;
+        largest = p;
       }
     }
-    while (ring.size() > 1 && ring.back() == ring.front()) {
-      ring.pop_back();
+    const SourceRing& main = region.parts[largest].outer;
+    clockwise[r] = twiceSignedArea(main.x, main.y) < 0;
+    // The largest part first: it is the one the others are joined to.
+    std::vector<std::size_t> order{largest};
+    for (std::size_t p = 0; p < region.parts.size(); ++p) {
+      if (p == largest) continue;
+      if (options.parts == PartsRule::All && !skip[r][p]) {
+        order.push_back(p);
+      } else {
+        ++report.partsDropped;
+        report.holesDropped += static_cast<int>(region.parts[p].holes.size());
+      }
     }
-    if (ring.size() < 3) {
-      throw MapBuildError("region " + std::to_string(r + 1) +
-                          " has fewer than three distinct corners");
+    bool kept = false;
+    for (std::size_t p : order) {
+      const SourcePart& part = region.parts[p];
+      std::vector<int> outer = cornerIds(part.outer, table);
+      if (outer.size() < 3) {
+        ++report.partsDropped;
+        report.holesDropped += static_cast<int>(part.holes.size());
+        continue;
+      }
+      if (ringArea2(outer, table.corners) < 0) std::reverse(outer.begin(), outer.end());
+      layerRings.push_back({std::move(outer), static_cast<int>(r), static_cast<int>(p), false});
+      kept = true;
+      for (const SourceRing& hole : part.holes) {
+        std::vector<int> ids = cornerIds(hole, table);
+        if (ids.size() < 3) {
+          ++report.holesDropped;
+          continue;
+        }
+        if (ringArea2(ids, table.corners) > 0) std::reverse(ids.begin(), ids.end());
+        layerRings.push_back({std::move(ids), static_cast<int>(r), static_cast<int>(p), true});
+      }
     }
-    rings.push_back(std::move(ring));
+    if (!kept) throw MapBuildError(name + " has fewer than three distinct corners");
   }
+
+  std::vector<std::vector<int>> rings;
+  for (const LayerRing& ring : layerRings) rings.push_back(ring.corners);
   std::vector<Corner>& corners = table.corners;
   joinCornersOnEdges(rings, corners);
   const std::size_t n = corners.size();
@@ -340,9 +657,10 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
       const std::vector<int>& key = flip ? reversed : chain;
       auto [it, added] = arcIndex.try_emplace(key, static_cast<int>(arcs.size()));
       if (added) {
-        arcs.push_back({key, {}});
+        arcs.push_back({key, {}, {}});
       }
       arcs[at(it->second)].users.push_back(static_cast<int>(r));
+      arcs[at(it->second)].reversedUse.push_back(flip);
       ringArcs[r].push_back({it->second, flip});
       chain.assign(1, v);
     }
@@ -350,11 +668,23 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
 
   // Simplification: the corner whose triangle with its neighbours is the
   // smallest goes first (measured against its regions' size), while the map
-  // has more points than the target.
+  // has more points than the target. A corner stays where taking it out
+  // would make an edge cross or touch another, leave a ring below three
+  // corners or without area, fold a closed piece onto itself, or lay two
+  // pieces between the same two junctions onto one line (their regions
+  // would lose the edge they share with each other).
   std::vector<bool> alive(n, true);
   std::vector<int> prev(n, -1), next(n, -1), arcOf(n, -1);
+  std::vector<int> arcInterior(arcs.size(), 0);
+  std::map<std::pair<int, int>, int> straight;  // straight arcs between two junctions
+  auto endsOf = [&](std::size_t a) {
+    const int u = arcs[a].corners.front(), v = arcs[a].corners.back();
+    return std::make_pair(std::min(u, v), std::max(u, v));
+  };
   for (std::size_t a = 0; a < arcs.size(); ++a) {
     const auto& c = arcs[a].corners;
+    arcInterior[a] = static_cast<int>(c.size()) - 2;
+    if (arcInterior[a] == 0) ++straight[endsOf(a)];
     for (std::size_t k = 1; k + 1 < c.size(); ++k) {
       prev[at(c[k])] = c[k - 1];
       next[at(c[k])] = c[k + 1];
@@ -362,9 +692,23 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
     }
   }
   std::vector<int> ringCount(rings.size());
+  std::vector<double> ringArea(rings.size());
   for (std::size_t r = 0; r < rings.size(); ++r) {
     ringCount[r] = static_cast<int>(rings[r].size());
+    ringArea[r] = ringArea2(rings[r], corners);
   }
+  const std::vector<double> ringAreaBefore = ringArea;
+  auto edgeTerm = [&](int a, int b) {
+    const Corner& p = corners[at(a)];
+    const Corner& q = corners[at(b)];
+    return p.x * q.y - q.x * p.y;
+  };
+  // The change of twice the area of a ring running along the arc forwards
+  // when corner v goes.
+  auto areaChange = [&](int v) {
+    const int p = prev[at(v)], q = next[at(v)];
+    return edgeTerm(p, q) - edgeTerm(p, v) - edgeTerm(v, q);
+  };
   int aliveCount = static_cast<int>(n);
   BuiltMap built;
   built.pointsBefore = aliveCount;
@@ -380,7 +724,7 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
     std::vector<double> arcScale(arcs.size(), HUGE_VAL);
     for (std::size_t a = 0; a < arcs.size(); ++a) {
       for (int r : arcs[a].users) {
-        const double area = std::abs(ringArea2(rings[at(r)], corners));
+        const double area = std::abs(ringArea[at(r)]);
         arcScale[a] = std::min(arcScale[a], area > 0 ? area : 1e-300);
       }
     }
@@ -392,10 +736,25 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
     };
     auto removable = [&](int v) {
       if (prev[at(v)] == next[at(v)]) return false;
-      const Arc& arc = arcs[at(arcOf[at(v)])];
-      for (int r : arc.users) {
-        const auto uses = std::count(arc.users.begin(), arc.users.end(), r);
+      const std::size_t a = at(arcOf[at(v)]);
+      const Arc& arc = arcs[a];
+      if (arc.corners.front() == arc.corners.back()) {
+        if (arcInterior[a] <= 2) return false;
+      } else if (arcInterior[a] == 1 && straight[endsOf(a)] > 0) {
+        return false;
+      }
+      const double change = areaChange(v);
+      for (std::size_t u = 0; u < arc.users.size(); ++u) {
+        const int r = arc.users[u];
+        double after = ringArea[at(r)];
+        int uses = 0;
+        for (std::size_t w = 0; w < arc.users.size(); ++w) {
+          if (arc.users[w] != r) continue;
+          ++uses;
+          after += arc.reversedUse[w] ? -change : change;
+        }
         if (ringCount[at(r)] - uses < 3) return false;
+        if (!(after * ringArea[at(r)] > 0)) return false;
       }
       return !grid.anyInside(prev[at(v)], v, next[at(v)]);
     };
@@ -421,10 +780,17 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
         blocked.push_back(v);
         continue;
       }
+      const std::size_t a = at(arcOf[at(v)]);
+      const double change = areaChange(v);
+      for (std::size_t u = 0; u < arcs[a].users.size(); ++u) {
+        const int r = arcs[a].users[u];
+        --ringCount[at(r)];
+        ringArea[at(r)] += arcs[a].reversedUse[u] ? -change : change;
+      }
+      if (--arcInterior[a] == 0) ++straight[endsOf(a)];
       alive[at(v)] = false;
       --aliveCount;
       removedSinceRetry = true;
-      for (int r : arcs[at(arcOf[at(v)])].users) --ringCount[at(r)];
       const int p = prev[at(v)], q = next[at(v)];
       if (arcOf[at(p)] >= 0) next[at(p)] = q;
       if (arcOf[at(q)] >= 0) prev[at(q)] = p;
@@ -433,16 +799,16 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
     }
     if (aliveCount > targetPoints) {
       throw MapBuildError("even simplified as far as its " +
-                          std::to_string(rings.size()) +
+                          std::to_string(regions.size()) +
                           " regions allow, the map needs " + std::to_string(aliveCount) +
                           " points, more than the " + std::to_string(targetPoints) +
                           " it may hold (too many regions, or regions too intricate, for"
-                          " that many points)");
+                          " that many points)",
+                          aliveCount);
     }
   }
-  built.verticesRemoved = built.pointsBefore - aliveCount;
 
-  // The simplified rings, and the change of each region's area.
+  // The simplified rings.
   std::vector<std::vector<int>> arcCorners(arcs.size());
   for (std::size_t a = 0; a < arcs.size(); ++a) {
     for (int v : arcs[a].corners) {
@@ -456,8 +822,96 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
       if (use.reversed) std::reverse(c.begin(), c.end());
       simple[r].insert(simple[r].end(), c.begin(), c.end() - 1);
     }
-    const double before = std::abs(ringArea2(rings[r], corners));
-    const double after = std::abs(ringArea2(simple[r], corners));
+  }
+
+  // Each region's rings joined into one by zero-width cuts: first every
+  // hole to its part, through the region; then, with all parts kept, every
+  // other part to the largest, outside every region. A part no bridge
+  // reaches is left out.
+  const std::size_t regionCount = regions.size();
+  Bridges bridges(corners, simple, layerRings, static_cast<int>(regionCount));
+  std::vector<std::vector<int>> joined(regionCount);
+  for (std::size_t r = 0; r < regionCount; ++r) {
+    RegionReport& report = reports[r];
+    std::vector<std::vector<int>> parts;  // each part with its holes joined
+    std::vector<const std::vector<int>*> partOuters;
+    std::vector<int> partHoles;
+    std::vector<int> partIndex;  // in the layer's region
+    for (std::size_t i = 0; i < layerRings.size(); ++i) {
+      const LayerRing& outer = layerRings[i];
+      if (outer.region != static_cast<int>(r) || outer.hole) continue;
+      std::vector<int> sequence = simple[i];
+      std::vector<const std::vector<int>*> connected{&simple[i]};
+      std::vector<std::size_t> pending;
+      for (std::size_t h = i + 1; h < layerRings.size() && layerRings[h].hole &&
+                                  layerRings[h].part == outer.part &&
+                                  layerRings[h].region == outer.region;
+           ++h) {
+        pending.push_back(h);
+      }
+      int holes = 0;
+      bool progress = true;
+      while (!pending.empty() && progress) {
+        progress = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+          int fromHole = 0, toConnected = 0;
+          if (bridges.shortest(simple[*it], connected, static_cast<int>(r), fromHole,
+                               toConnected)) {
+            joinByCut(sequence, simple[*it], toConnected, fromHole, true, corners);
+            connected.push_back(&simple[*it]);
+            ++holes;
+            progress = true;
+            it = pending.erase(it);
+          } else {
+            ++it;
+          }
+        }
+      }
+      report.holesDropped += static_cast<int>(pending.size());
+      parts.push_back(std::move(sequence));
+      partOuters.push_back(&simple[i]);
+      partIndex.push_back(outer.part);
+      partHoles.push_back(holes);
+    }
+    joined[r] = parts.front();
+    report.partsKept = 1;
+    report.holesKept = partHoles.front();
+    std::vector<const std::vector<int>*> connected{partOuters.front()};
+    std::vector<std::size_t> pending;
+    for (std::size_t p = 1; p < parts.size(); ++p) pending.push_back(p);
+    bool progress = true;
+    while (!pending.empty() && progress) {
+      progress = false;
+      for (auto it = pending.begin(); it != pending.end();) {
+        int fromPart = 0, toConnected = 0;
+        if (bridges.shortest(*partOuters[*it], connected, -1, fromPart, toConnected)) {
+          joinByCut(joined[r], parts[*it], toConnected, fromPart, false, corners);
+          connected.push_back(partOuters[*it]);
+          ++report.partsKept;
+          report.holesKept += partHoles[*it];
+          progress = true;
+          it = pending.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    for (std::size_t p : pending) {
+      ++report.partsDropped;
+      report.holesDropped += partHoles[p];
+      unreachable[r][at(partIndex[p])] = true;
+    }
+    built.holesKept += report.holesKept;
+  }
+
+  // The change of each region's area by simplification.
+  for (std::size_t r = 0; r < regionCount; ++r) {
+    double before = 0, after = 0;
+    for (std::size_t i = 0; i < layerRings.size(); ++i) {
+      if (layerRings[i].region != static_cast<int>(r)) continue;
+      before += ringAreaBefore[i];
+      after += ringArea2(simple[i], corners);
+    }
     const double change = before > 0 ? std::abs(after - before) / before : 0;
     if (change > built.largestAreaChange) {
       built.largestAreaChange = change;
@@ -465,24 +919,32 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
     }
   }
 
-  // The outline: the arcs that one region alone runs along, taken in the
-  // counter-clockwise direction of their region.
-  std::map<int, std::vector<int>> out;
-  for (std::size_t r = 0; r < rings.size(); ++r) {
-    const bool clockwise = ringArea2(simple[r], corners) < 0;
-    for (const ArcUse& use : ringArcs[r]) {
-      if (arcs[at(use.arc)].users.size() != 1) continue;
-      std::vector<int> c = arcCorners[at(use.arc)];
-      if (use.reversed != clockwise) std::reverse(c.begin(), c.end());
-      for (std::size_t k = 0; k + 1 < c.size(); ++k) out[c[k]].push_back(c[k + 1]);
+  // The outline: the edges that one region alone runs along once (a cut
+  // is run twice), in their region's counter-clockwise direction.
+  std::map<std::pair<int, int>, int> edgeUses;
+  for (const auto& ring : joined) {
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const int a = ring[k], b = ring[(k + 1) % ring.size()];
+      ++edgeUses[{std::min(a, b), std::max(a, b)}];
     }
   }
-  const std::vector<std::vector<int>> pieces = closedPieces(out);
-  built.outlinePieces = static_cast<int>(pieces.size());
+  std::map<int, std::vector<int>> out;
+  for (const auto& ring : joined) {
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+      const int a = ring[k], b = ring[(k + 1) % ring.size()];
+      if (edgeUses[{std::min(a, b), std::max(a, b)}] == 1) out[a].push_back(b);
+    }
+  }
+  const std::vector<std::vector<int>> pieces = closedPieces(out, corners);
   const std::vector<int>* outline = nullptr;
   double largest = 0;
   for (const auto& piece : pieces) {
     const double area = ringArea2(piece, corners);
+    if (area > 0) {
+      ++built.outlinePieces;
+    } else if (area < 0) {
+      ++built.outlineGaps;
+    }
     if (piece.size() >= 3 && area > largest) {
       largest = area;
       outline = &piece;
@@ -490,6 +952,11 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
   }
   if (outline == nullptr) {
     throw MapBuildError("the regions have no outline enclosing an area");
+  }
+
+  // Each ring back in its layer's direction.
+  for (std::size_t r = 0; r < regionCount; ++r) {
+    if (clockwise[r]) std::reverse(joined[r].begin(), joined[r].end());
   }
 
   // Numbering: the outline first, then the points in the order the regions
@@ -504,72 +971,137 @@ BuiltMap buildMap(const std::vector<SourceRing>& source, int targetPoints) {
   };
   for (int v : *outline) give(v);
   built.perimeterCount = built.pointCount();
-  for (const auto& ring : simple) {
+  for (const auto& ring : joined) {
     for (int v : ring) give(v);
   }
-  for (const auto& ring : simple) {
+  for (const auto& ring : joined) {
     std::vector<int> numbers;
     for (int v : ring) numbers.push_back(number[at(v)]);
     built.regions.push_back(std::move(numbers));
   }
-  return built;
-}
-
-}  // namespace kora
-
-namespace kora {
-
-// For now a region keeps the outer ring of its largest part; its holes and
-// other parts are reported as dropped.
-BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& options) {
-  std::vector<SourceRing> rings;
-  std::vector<RegionReport> reports;
-  for (const SourceRegion& region : regions) {
-    RegionReport report;
-    const SourcePart* largest = nullptr;
-    double largestArea = -1;
-    for (const SourcePart& part : region.parts) {
-      const double area = std::abs(twiceSignedArea(part.outer.x, part.outer.y)) / 2;
-      report.sourceArea += area;
-      for (const SourceRing& hole : part.holes) {
-        report.sourceArea -= std::abs(twiceSignedArea(hole.x, hole.y)) / 2;
-      }
-      if (area > largestArea) {
-        largestArea = area;
-        largest = &part;
-      }
-    }
-    if (largest == nullptr) {
-      throw MapBuildError("A region has no polygon.");
-    }
-    report.partsKept = 1;
-    report.partsDropped = static_cast<int>(region.parts.size()) - 1;
-    for (const SourcePart& part : region.parts) {
-      report.holesDropped += static_cast<int>(part.holes.size());
-    }
-    rings.push_back(largest->outer);
-    reports.push_back(report);
-  }
-  BuiltMap map = buildMap(rings, options.targetPoints);
-  for (std::size_t r = 0; r < map.regions.size() && r < reports.size(); ++r) {
+  built.verticesRemoved = built.pointsBefore - built.pointCount();
+  for (std::size_t r = 0; r < regionCount; ++r) {
     std::vector<double> x, y;
-    for (int p : map.regions[r]) {
-      x.push_back(map.x[static_cast<std::size_t>(p - 1)]);
-      y.push_back(map.y[static_cast<std::size_t>(p - 1)]);
+    for (int v : joined[r]) {
+      x.push_back(corners[at(v)].x);
+      y.push_back(corners[at(v)].y);
     }
     reports[r].keptArea = std::abs(twiceSignedArea(x, y)) / 2;
   }
-  map.regionReports = std::move(reports);
+  built.regionReports = std::move(reports);
+  for (int r = 1; r <= static_cast<int>(regionCount); ++r) {
+    std::string why;
+    if (!polygonIsValid(polygonsOfRegion(built, r), &why)) {
+      built.invalidRegions.push_back(r);
+      built.invalidReasons.push_back(why);
+    }
+  }
+  return built;
+}
+
+}  // namespace
+
+BuiltMap buildMap(const std::vector<SourceRegion>& regions, const BuildOptions& options) {
+  PartFlags skip, unreachable;
+  for (const SourceRegion& region : regions) {
+    skip.emplace_back(region.parts.size(), false);
+  }
+  unreachable = skip;
+  BuiltMap map = buildOnce(regions, options, skip, unreachable);
+  // Parts no bridge reaches are left out from the start of a second build,
+  // so that their corners leave room for the detail of the rest.
+  if (unreachable != skip) {
+    PartFlags again = skip;
+    map = buildOnce(regions, options, unreachable, again);
+  }
   return map;
 }
 
-std::vector<SourcePart> polygonsOfRegion(const BuiltMap& map, int region) {
-  SourcePart part;
-  for (int p : map.regions.at(static_cast<std::size_t>(region - 1))) {
-    part.outer.x.push_back(map.x[static_cast<std::size_t>(p - 1)]);
-    part.outer.y.push_back(map.y[static_cast<std::size_t>(p - 1)]);
+BuiltMap buildMap(const std::vector<SourceRing>& rings, int targetPoints) {
+  std::vector<SourceRegion> regions;
+  for (const SourceRing& ring : rings) regions.push_back({{SourcePart{ring, {}}}});
+  BuildOptions options;
+  options.targetPoints = targetPoints;
+  return buildMap(regions, options);
+}
+
+namespace {
+
+// A ring with its zero-width cuts split at each cut: the rings between
+// the two runs of a cut, one way and back.
+void splitAtCuts(const std::vector<int>& ring, std::vector<std::vector<int>>& out) {
+  const std::size_t n = ring.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const int a = ring[k], b = ring[(k + 1) % n];
+    for (std::size_t m = k + 1; m < n; ++m) {
+      if (ring[m] != b || ring[(m + 1) % n] != a) continue;
+      // Edge k runs a to b and edge m runs b back to a.
+      std::vector<int> inner(ring.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                             ring.begin() + static_cast<std::ptrdiff_t>(m));
+      std::vector<int> rest;
+      for (std::size_t j = m + 1; j < n + k; ++j) rest.push_back(ring[j % n]);
+      if (inner.size() >= 3) splitAtCuts(inner, out);
+      if (rest.size() >= 3) splitAtCuts(rest, out);
+      return;
+    }
   }
-  return {part};
+  out.push_back(ring);
+}
+
+}  // namespace
+
+std::vector<SourcePart> polygonsOfRegion(const BuiltMap& map, int region) {
+  std::vector<std::vector<int>> pieces;
+  splitAtCuts(map.regions.at(static_cast<std::size_t>(region - 1)), pieces);
+  std::vector<SourceRing> rings;
+  std::vector<double> areas;
+  for (const auto& piece : pieces) {
+    SourceRing ring;
+    for (int p : piece) {
+      ring.x.push_back(map.x[static_cast<std::size_t>(p - 1)]);
+      ring.y.push_back(map.y[static_cast<std::size_t>(p - 1)]);
+    }
+    areas.push_back(twiceSignedArea(ring.x, ring.y));
+    rings.push_back(std::move(ring));
+  }
+  // The rings that run the way the largest does are outer rings; the
+  // others are holes, each in the smallest outer ring round it.
+  std::size_t largest = 0;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    if (std::abs(areas[i]) > std::abs(areas[largest])) largest = i;
+  }
+  std::vector<SourcePart> parts;
+  std::vector<std::size_t> outerOf;
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    if ((areas[i] > 0) == (areas[largest] > 0)) {
+      parts.push_back({rings[i], {}});
+      outerOf.push_back(i);
+    }
+  }
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    if ((areas[i] > 0) == (areas[largest] > 0)) continue;
+    const SurfacePoint inside = pointOnSurface(rings[i].x, rings[i].y);
+    std::size_t best = 0;
+    double bestArea = HUGE_VAL;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      const SourceRing& outer = parts[p].outer;
+      bool in = false;
+      for (std::size_t k = 0, j = outer.x.size() - 1; k < outer.x.size(); j = k++) {
+        if ((outer.y[k] > inside.y) != (outer.y[j] > inside.y) &&
+            inside.x < outer.x[k] + (inside.y - outer.y[k]) * (outer.x[j] - outer.x[k]) /
+                                        (outer.y[j] - outer.y[k])) {
+          in = !in;
+        }
+      }
+      const double area = std::abs(areas[outerOf[p]]);
+      if (in && area < bestArea) {
+        bestArea = area;
+        best = p;
+      }
+    }
+    parts[best].holes.push_back(rings[i]);
+  }
+  return parts;
 }
 
 }  // namespace kora

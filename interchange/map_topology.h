@@ -46,6 +46,11 @@ struct RegionReport {
 // A layer that cannot become a map; what() says why in words for the user.
 struct MapBuildError : std::runtime_error {
   using std::runtime_error::runtime_error;
+  MapBuildError(const std::string& what, int needed)
+      : std::runtime_error(what), pointsNeeded(needed) {}
+  // For a map that cannot be brought into its points: the fewest points
+  // it came down to (0 for other faults).
+  int pointsNeeded = 0;
 };
 
 // A map in the shape of the coordinate and region files: points numbered
@@ -59,7 +64,8 @@ struct BuiltMap {
   std::vector<std::vector<int>> regions;
 
   int pointsBefore = 0;     // distinct corners of the layer before simplification
-  int outlinePieces = 0;    // closed pieces of the map's outline (islands, gaps)
+  int outlinePieces = 0;    // separate pieces of land the outline runs round
+  int outlineGaps = 0;      // gaps inside the outline that no region covers
   int verticesRemoved = 0;  // corners taken out by simplification
   // The largest change of a region's area by simplification, as a fraction
   // of its area, and the region (1-based; 0 when nothing changed).
@@ -68,6 +74,11 @@ struct BuiltMap {
 
   std::vector<RegionReport> regionReports;  // one per region, in order
   int holesKept = 0;
+  // Regions (1-based) whose polygon, cuts taken out, is not a valid polygon
+  // (a ring that touches or crosses itself, a hole outside its part): the
+  // layer's own polygon was not valid there either.
+  std::vector<int> invalidRegions;
+  std::vector<std::string> invalidReasons;  // one per invalid region
 
   int pointCount() const { return static_cast<int>(x.size()); }
 };

@@ -5,6 +5,7 @@
 #include "location/plane_dialogue.h"
 #include "shell/file_naming.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -22,18 +23,20 @@ void runLocationMenu(Session& s) {
         return;
       }
     } while (s.state.optionChosen < 1);
-    ensurePrefix(s);
-    switch (s.state.optionChosen) {
-      case 1:
-        runPlaneLocation(s);
-        break;
-      case 2:
-        runNetworkLocation(s);
-        break;
-      default:
-        runShortestPath(s);
-        break;
-    }
+    runMenuOption(s, [&] {
+      ensurePrefix(s);
+      switch (s.state.optionChosen) {
+        case 1:
+          runPlaneLocation(s);
+          break;
+        case 2:
+          runNetworkLocation(s);
+          break;
+        default:
+          runShortestPath(s);
+          break;
+      }
+    });
   }
 }
 

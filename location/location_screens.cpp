@@ -2,23 +2,68 @@
 
 #include <string>
 
+#include "networks/network_files.h"
 #include "shell/file_naming.h"
 #include "shell/picture.h"
 #include "shell/screen_ops.h"
 
 namespace kora {
 
-void showColumnTable(Session& s, int count, int width,
+TableLayout tableLayout(int width, int entryLength, int extra) {
+  TableLayout layout;
+  layout.width = width + extra;
+  layout.widened = extra > 0;
+  layout.columns = MaxTableColumns;
+  while (layout.columns > 1 &&
+         (layout.columns - 1) * layout.width + entryLength + extra > 80) {
+    --layout.columns;
+  }
+  return layout;
+}
+
+std::string widened(std::string_view picture, int extra) {
+  return std::string(static_cast<std::size_t>(extra), '#') + std::string(picture);
+}
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+int extraPositions(std::string_view picture, double smallest, double largest) {
+  // A value too wide for its field is written after a "%".
+  constexpr int MostExtra = 24;
+  int extra = 0;
+  while (extra < MostExtra &&
+         (formatPicture(widened(picture, extra), {smallest}).front() == '%' ||
+          formatPicture(widened(picture, extra), {largest}).front() == '%')) {
+    ++extra;
+  }
+  return extra;
+}
+
+void printTableHeading(Session& s, int row, std::string_view text,
+                       const TableLayout& layout) {
+  std::string one(text);
+  if (layout.widened && static_cast<int>(one.size()) < layout.width) {
+    one.resize(static_cast<std::size_t>(layout.width), ' ');
+  }
+  std::string line;
+  for (int c = 0; c < layout.columns; ++c) {
+    line += one;
+  }
+  printAt(s, row, 1, line);
+}
+
+void showColumnTable(Session& s, int count, const TableLayout& layout,
                      const std::function<std::string(int)>& entry,
                      const std::function<void()>& betweenPages) {
+  const int perPage = layout.perPage();
   for (int i = 1; i <= count; ++i) {
-    const int onPage = (i - 1) % TableEntriesPerPage;
+    const int onPage = (i - 1) % perPage;
     if (onPage == 0 && i > 1) {
       betweenPages();
       clearRows(s, 8, 8 + TableRowsPerColumn - 1);
     }
-    printAt(s, 8 + onPage % TableRowsPerColumn, 1 + width * (onPage / TableRowsPerColumn),
-            entry(i));
+    printAt(s, 8 + onPage % TableRowsPerColumn,
+            1 + layout.width * (onPage / TableRowsPerColumn), entry(i));
   }
 }
 
@@ -30,6 +75,9 @@ ChosenLinkage chooseLinkage(Session& s, int clearFrom, int networkLocation,
   ChosenLinkage chosen;
   chooseExistingFile(s, ExtensionPrompt, "NW", networkLocation);
   chosen.network = s.state.lastKey;
+  // A replacement of a linkage's files that a stop interrupted is finished
+  // before they are listed.
+  settleNetworkLinkages(s, chosen.network.front(), linkageLocation);
   clearRows(s, clearFrom, 23);
   printLine(s, "Here are the link files for the network you have chosen:");
   listFilesOfKind(s, ".L" + chosen.network + "?");
@@ -37,11 +85,6 @@ ChosenLinkage chooseLinkage(Session& s, int clearFrom, int networkLocation,
       chooseExistingFile(s, ExtensionPrompt, "X" + chosen.network, linkageLocation);
   chosen.linkage = s.state.lastKey;
   return chosen;
-}
-
-void printThreeTimes(Session& s, int row, std::string_view text) {
-  const std::string t(text);
-  printAt(s, row, 1, t + t + t);
 }
 
 std::string valueLine(std::string_view label, bool defined, double value) {

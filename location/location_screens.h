@@ -8,15 +8,46 @@
 
 namespace kora {
 
-// The tables of the location screens: entries in three columns of 16 rows
-// from row 8, column 1 + width x (column - 1). A longer table is shown in
-// pages of 48 in the same place: after a full page with more to come,
-// `betweenPages` runs (a question on the bottom line) and rows 8 to 23 are
-// cleared for the next page. The headings above row 8 stay.
+// The tables of the location screens: entries in columns of 16 rows from
+// row 8, column 1 + width x (column - 1). Three columns stand side by side
+// while the entries' number fields keep the widths of their pictures; a
+// table whose largest numbers need wider fields (node numbers from 100 on,
+// say) widens them and, where three columns no longer fit in 80, packs
+// fewer columns a page. A longer table is shown in pages in the same
+// place: after a full page with more to come, `betweenPages` runs (a
+// question on the bottom line) and rows 8 to 23 are cleared for the next
+// page. The headings above row 8 stay.
 inline constexpr int TableRowsPerColumn = 16;
-inline constexpr int TableEntriesPerPage = 3 * TableRowsPerColumn;
+inline constexpr int MaxTableColumns = 3;
 
-void showColumnTable(Session& s, int count, int width,
+struct TableLayout {
+  int width = 26;                // screen columns from one entry to the next
+  int columns = MaxTableColumns;  // entries side by side
+  bool widened = false;          // some field is wider than its picture
+  int perPage() const { return columns * TableRowsPerColumn; }
+};
+
+// The layout of entries `width` apart whose text shows `entryLength`
+// characters (trailing blanks not counted); `extra` positions are added to
+// both by the widened fields.
+TableLayout tableLayout(int width, int entryLength, int extra);
+
+// How many digit positions a number picture ("##", "#####.##") needs in
+// front of its own so that no value from `smallest` to `largest` is too
+// wide for it (0 when the picture holds them all).
+int extraPositions(std::string_view picture, double smallest, double largest);
+// The picture with `extra` digit positions in front.
+std::string widened(std::string_view picture, int extra);
+// `n` blanks: what a heading takes above the extra positions of a field.
+std::string blanks(int n);
+
+// A heading text once for every column of the layout, side by side; a
+// widened layout pads it to the entries' width so that each copy stands
+// above its column.
+void printTableHeading(Session& s, int row, std::string_view text,
+                       const TableLayout& layout);
+
+void showColumnTable(Session& s, int count, const TableLayout& layout,
                      const std::function<std::string(int)>& entry,
                      const std::function<void()>& betweenPages);
 
@@ -35,9 +66,6 @@ struct ChosenLinkage {
 };
 ChosenLinkage chooseLinkage(Session& s, int clearFrom, int networkLocation,
                             int linkageLocation);
-
-// A heading text three times side by side at `row`.
-void printThreeTimes(Session& s, int row, std::string_view text);
 
 // `label` followed by a value in the picture "###.##", or, when the mean
 // has no value because the weights add up to 0, by "undefined".

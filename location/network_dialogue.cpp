@@ -1,7 +1,10 @@
 #include "location/network_dialogue.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "location/location_screens.h"
 #include "location/locations.h"
@@ -63,7 +66,7 @@ NetworkProblem chooseNetworkData(Session& s) {
     const std::vector<float> w =
         readNodesWeightsFile(s, weightsName, problem.nodes, loc::ReadNodesWeights);
     for (std::size_t i = 0; i < n; ++i) {
-      problem.w[i] = roundToInt16(w[i], loc::ReadNodesWeights);
+      problem.w[i] = roundToInt32(w[i], loc::ReadNodesWeights);
     }
   }
   return problem;
@@ -88,8 +91,7 @@ void askNodeList(Session& s, int row, const char* prompt, NodeStatus status,
 void askSitesAndConstraints(Session& s, NetworkProblem& problem) {
   openNetworkScreen(s);
   for (;;) {
-    const int v =
-        keyValue(promptKey(s, "How many locations do you want to choose (1-9): "));
+    const int v = keyValue(askKey(s, "How many locations do you want to choose (1-9): "));
     if (v >= 1 && v <= MaxFacilities) {
       problem.sites = v;
       break;
@@ -177,25 +179,48 @@ void showScreenA(Session& s, const NetworkProblem& problem, const NetworkResult&
 }
 
 void showScreenB(Session& s, const NetworkProblem& problem, const NetworkResult& r) {
+  const auto n = static_cast<std::size_t>(problem.nodes);
+  // WD / W of each node, or nothing for no access; a node without weight
+  // shows its distance as weight 1 would.
+  std::vector<std::optional<double>> distance(n);
+  double smallest = 0;
+  double largest = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto site = static_cast<std::size_t>(r.assigned[k] - 1);
+    const float dm = problem.dm[k * n + site];
+    if (dm >= OneWayPenalty) {
+      continue;
+    }
+    const std::int32_t w = problem.w[k] == 0 ? 1 : problem.w[k];
+    const double d = static_cast<double>(weightedDistance(dm, w)) / w;
+    distance[k] = d;
+    smallest = std::min(smallest, d);
+    largest = std::max(largest, d);
+  }
+  const int en = extraPositions("##", 0, problem.nodes);
+  const int ed = extraPositions("#####.##", smallest, largest);
+  const TableLayout layout = tableLayout(26, 23, 2 * en + ed);
+  const std::string nodeField = widened("##", en);
+  const std::string distanceField = widened("#####.## ", ed);
+
   openNetworkScreen(s);
   printAt(s, 4, 1, "Here is a list of nodes and their nearest optimum nodes:");
-  printThreeTimes(s, 6, "Node   Opt Loc  Distance  ");
-  printThreeTimes(s, 7, "------------------------  ");
-  const auto n = static_cast<std::size_t>(problem.nodes);
+  printTableHeading(s, 6,
+                    blanks(en) + "Node   " + blanks(en) + "Opt Loc  " + blanks(ed) +
+                        "Distance  ",
+                    layout);
+  printTableHeading(s, 7, std::string(static_cast<std::size_t>(24 + 2 * en + ed), '-') + "  ",
+                    layout);
   showColumnTable(
-      s, problem.nodes, 26,
+      s, problem.nodes, layout,
       [&](int i) {
         const auto k = static_cast<std::size_t>(i - 1);
-        const int site = r.assigned[k];
-        const float dm = problem.dm[k * n + static_cast<std::size_t>(site - 1)];
-        std::string text = formatPicture("  ##     ##    ", {i, site});
-        if (dm >= OneWayPenalty) {
-          return text + "No access";
+        std::string text = "  " + formatPicture(nodeField, {i}) + "     " +
+                           formatPicture(nodeField, {r.assigned[k]}) + "    ";
+        if (!distance[k]) {
+          return text + blanks(ed) + "No access";
         }
-        // WD / W; a node without weight shows its distance as weight 1 would.
-        const std::int16_t w = problem.w[k] == 0 ? std::int16_t{1} : problem.w[k];
-        const double wd = static_cast<double>(weightedDistance(dm, w));
-        return text + formatPicture("#####.## ", {wd / w});
+        return text + formatPicture(distanceField, {*distance[k]});
       },
       [&] { askPrintScreen(s); });
   askPrintScreen(s);
@@ -214,7 +239,8 @@ void runNetworkLocation(Session& s) {
   print(s, "Computing optimum location.  Now examining node no.: ");
   NetworkResult result;
   try {
-    result = locateInNetwork(problem, [&](int i) { printAt(s, 25, 53, numberForm(i)); });
+    result = locateInNetwork(
+        problem, [&](int i) { printAt(s, 25, 53, numberForm(i)); }, s.machine.workers);
   } catch (const std::bad_alloc&) {
     // The weighted distances of a very large network do not fit.
     raiseError(err::OutOfMemory, loc::SearchNetwork);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "networks/network_files.h"
+#include "platform/workers.h"
 
 namespace kora {
 
@@ -17,7 +18,7 @@ enum class NodeStatus : std::uint8_t { Excluded = 0, Candidate = 1, Forced = 2 }
 struct NetworkProblem {
   int nodes = 0;                   // Nmax
   std::vector<float> dm;           // DM(i, j) at (i - 1) * Nmax + (j - 1)
-  std::vector<std::int16_t> w;     // W(1..Nmax)
+  std::vector<std::int32_t> w;     // W(1..Nmax)
   std::vector<NodeStatus> status;  // S(1..Nmax)
   int sites = 1;                   // NF
 };
@@ -41,10 +42,11 @@ struct NetworkResult {
   bool directionalGap = false;   // some DM(i, j) is a no-access value
 };
 
-// WD(i, j): W(i) x DM(i, j) rounded to the nearest integer (halves to the
+// WD(i, j): W(i) x DM(i, j), the product taken in single precision like
+// every real of the program, rounded to the nearest integer (halves to the
 // even neighbour); NoAccess for a no-access distance of a node with weight.
 inline constexpr std::int64_t NoAccess = std::numeric_limits<std::int64_t>::max();
-std::int64_t weightedDistance(float dm, std::int16_t w);
+std::int64_t weightedDistance(float dm, std::int32_t w);
 
 // The total of a site list: every node counts with its smallest WD to a
 // site.
@@ -64,7 +66,11 @@ std::vector<int> startingSites(const NetworkProblem& problem);
 // trial costs one sweep over the nodes; the choices are those of computing
 // every trial total afresh. `onNode` is called with every node a pass
 // reaches.
+// The trials of a run of candidates are computed side by side on
+// `workers` when given, each against the sites as they stand; they are
+// taken in node order, so the choices are the same.
 NetworkResult locateInNetwork(const NetworkProblem& problem,
-                              const std::function<void(int)>& onNode = {});
+                              const std::function<void(int)>& onNode = {},
+                              Workers* workers = nullptr);
 
 }  // namespace kora

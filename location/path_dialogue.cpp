@@ -1,11 +1,13 @@
 #include "location/path_dialogue.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "location/location_screens.h"
 #include "location/locations.h"
 #include "location/shortest_path.h"
+#include "networks/matrix_reader.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"
@@ -21,14 +23,31 @@ void openPathScreen(Session& s) {
   openScreen(s, "4.3", "SHORTEST PATH THROUGH A NETWORK");
 }
 
+// SP is read one row at a time: the row of the source asked for, from the
+// file as far as that row (a large matrix is never held whole).
 struct PathData {
-  DistanceMatrix matrix;   // SP
-  DirectDistanceTable direct;  // DD
+  std::string matrixName;
+  int count = 0;                // Nmax
+  int rowSource = 0;            // the source whose row is held
+  std::vector<float> row;       // SP(rowSource, 1..Nmax)
+  DirectDistanceTable direct;   // DD
   float scale = 1;
   std::string units;
-  int nodes() const { return matrix.count; }
-  float sp(int from, int to) const { return matrix.at(from, to); }
+  int nodes() const { return count; }
+  float sp(int from, int to) const {
+    (void)from;  // always the source of the row held
+    return row[static_cast<std::size_t>(to - 1)];
+  }
 };
+
+void loadRow(Session& s, PathData& data, int source) {
+  if (data.rowSource != source) {
+    data.row = scanDistanceMatrixFile(s, data.matrixName, loc::ReadPathMatrix,
+                                      {MatrixWanted::Kind::Row, source})
+                   .values;
+    data.rowSource = source;
+  }
+}
 
 // The introduction, the network and linkage, and the matrix and distance
 // files read.
@@ -46,7 +65,10 @@ PathData choosePathData(Session& s) {
   beepAndClearBottomLine(s);
   print(s, "Loading data files. . . .");
   PathData data;
-  data.matrix = readDistanceMatrixFile(s, chosen.matrixName, loc::ReadPathMatrix);
+  data.matrixName = chosen.matrixName;
+  data.count = scanDistanceMatrixFile(s, chosen.matrixName, loc::ReadPathMatrix,
+                                      {MatrixWanted::Kind::CountOnly})
+                   .count;
   const DistanceFile links = readDistanceFile(s, distanceName, loc::ReadPathDistances);
   data.direct = directDistanceTable(links, data.nodes());
   data.scale = links.scale.factor;
@@ -69,17 +91,37 @@ std::optional<int> askSource(Session& s, int nodes) {
 
 // The shortest distances from the source to every node.
 void showDistanceTable(Session& s, const PathData& data, int source) {
+  double smallest = 0;
+  double largest = 0;
+  for (int t = 1; t <= data.nodes(); ++t) {
+    const float d = data.sp(source, t);
+    if (d < OneWayPenalty) {
+      smallest = std::min(smallest, static_cast<double>(d));
+      largest = std::max(largest, static_cast<double>(d));
+    }
+  }
+  const int en = extraPositions("##", 0, data.nodes());
+  const int ed = extraPositions("#####.##", smallest, largest);
+  const TableLayout layout = tableLayout(26, 23, 2 * en + ed);
+  const std::string nodeField = widened("##", en);
+  const std::string distanceField = widened("#####.## ", ed);
+
   openPathScreen(s);
-  printThreeTimes(s, 5, "From    To          Grid  ");
-  printThreeTimes(s, 6, "Node    Node    Distance  ");
-  printThreeTimes(s, 7, "------------------------  ");
+  const auto heading = [&](const char* from, const char* to, const char* distance) {
+    return blanks(en) + from + blanks(en) + to + blanks(ed) + distance;
+  };
+  printTableHeading(s, 5, heading("From    ", "To      ", "    Grid  "), layout);
+  printTableHeading(s, 6, heading("Node    ", "Node    ", "Distance  "), layout);
+  printTableHeading(s, 7, std::string(static_cast<std::size_t>(24 + 2 * en + ed), '-') + "  ",
+                    layout);
   showColumnTable(
-      s, data.nodes(), 26,
+      s, data.nodes(), layout,
       [&](int t) {
         const float d = data.sp(source, t);
-        return formatPicture(" ##      ##    ", {source, t}) +
-               (d >= OneWayPenalty ? std::string(" No Path ")
-                                   : formatPicture("#####.## ", {d}));
+        return " " + formatPicture(nodeField, {source}) + "      " +
+               formatPicture(nodeField, {t}) + "    " +
+               (d >= OneWayPenalty ? blanks(ed) + " No Path "
+                                   : formatPicture(distanceField, {d}));
       },
       [&] { askPrintScreen(s); });
   askPrintScreen(s);
@@ -135,8 +177,9 @@ void showPaths(Session& s, const PathData& data, int source) {
 }  // namespace
 
 void runShortestPath(Session& s) {
-  const PathData data = choosePathData(s);
+  PathData data = choosePathData(s);
   while (const auto source = askSource(s, data.nodes())) {
+    loadRow(s, data, *source);
     showDistanceTable(s, data, *source);
     showPaths(s, data, *source);
   }

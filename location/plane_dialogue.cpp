@@ -1,5 +1,6 @@
 #include "location/plane_dialogue.h"
 
+#include <algorithm>
 #include <string>
 
 #include "location/location_screens.h"
@@ -8,6 +9,7 @@
 #include "points/points_operations.h"
 #include "points/points_weights_file.h"
 #include "shell/file_naming.h"
+#include "shell/replace_question.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/print_screen.h"
@@ -23,7 +25,7 @@ void openPlaneScreen(Session& s) { openScreen(s, "4.1", "OPTIMUM LOCATION ON A P
 
 struct PlanePoints {
   PointSet points;
-  std::vector<std::int16_t> weights;
+  std::vector<std::int32_t> weights;
 };
 
 // The introduction, the points file and, if wanted, its weights.
@@ -56,7 +58,7 @@ PlanePoints choosePlanePoints(Session& s) {
     const std::vector<float> w = readPointsWeightsFile(
         s, weightsName, chosen.points.count(), loc::ReadPlaneWeights);
     for (std::size_t i = 0; i < n; ++i) {
-      chosen.weights[i] = roundToInt16(w[i], loc::ReadPlaneWeights);
+      chosen.weights[i] = roundToInt32(w[i], loc::ReadPlaneWeights);
     }
     break;
   }
@@ -67,15 +69,30 @@ PlanePoints choosePlanePoints(Session& s) {
 bool confirmPoints(Session& s, const PlanePoints& chosen) {
   openPlaneScreen(s);
   printAt(s, 4, 1, "Here are the points you have chosen and their weights:");
-  printThreeTimes(s, 6, "No  X-Crd  Y-Crd  Weight  ");
-  printThreeTimes(s, 7, "------------------------  ");
   const PointSet& p = chosen.points;
+  const auto [xLow, xHigh] = std::minmax_element(p.x.begin(), p.x.end());
+  const auto [yLow, yHigh] = std::minmax_element(p.y.begin(), p.y.end());
+  const auto [wLow, wHigh] =
+      std::minmax_element(chosen.weights.begin(), chosen.weights.end());
+  const int en = extraPositions("##", 0, p.count());
+  const int ex = extraPositions("###.##", *xLow, *xHigh);
+  const int ey = extraPositions("###.##", *yLow, *yHigh);
+  const int ew = extraPositions("###.##", *wLow, *wHigh);
+  const TableLayout layout = tableLayout(27, 24, en + ex + ey + ew);
+  printTableHeading(s, 6,
+                    blanks(en) + "No  " + blanks(ex) + "X-Crd  " + blanks(ey) + "Y-Crd  " +
+                        blanks(ew) + "Weight  ",
+                    layout);
+  printTableHeading(
+      s, 7, std::string(static_cast<std::size_t>(24 + en + ex + ey + ew), '-') + "  ",
+      layout);
+  const std::string picture = widened("##", en) + " " + widened("###.##", ex) + " " +
+                              widened("###.##", ey) + "  " + widened("###.##", ew);
   showColumnTable(
-      s, p.count(), 27,
+      s, p.count(), layout,
       [&](int i) {
         return formatPicture(
-            "## ###.## ###.##  ###.##",
-            {i, p.X(i), p.Y(i), chosen.weights[static_cast<std::size_t>(i - 1)]});
+            picture, {i, p.X(i), p.Y(i), chosen.weights[static_cast<std::size_t>(i - 1)]});
       },
       [&] { waitForAnyKey(s); });
   return askNoOnly(s, "Is this what you want -- Y/N? ");
@@ -84,7 +101,7 @@ bool confirmPoints(Session& s, const PlanePoints& chosen) {
 int askFacilityCount(Session& s) {
   for (;;) {
     const int v =
-        keyValue(promptKey(s, "How many facilities do you want to locate (1-9): "));
+        keyValue(askKey(s, "How many facilities do you want to locate (1-9): "));
     if (v >= 1 && v <= MaxFacilities) {
       return v;
     }
@@ -170,14 +187,21 @@ void showPlaneResults(Session& s, const PlaneProblem& problem, const PlaneResult
 
   openPlaneScreen(s);
   printAt(s, 4, 1, "Here is a list of points and their nearest optimum locations:");
-  printThreeTimes(s, 6, "Point  Optimum   Distance ");
-  printThreeTimes(s, 7, "------------------------- ");
+  const int count = static_cast<int>(problem.x.size());
+  const auto [dLow, dHigh] = std::minmax_element(r.distance.begin(), r.distance.end());
+  const int ep = extraPositions("##", 0, count);
+  const int ed = extraPositions("####.##", *dLow, *dHigh);
+  const TableLayout layout = tableLayout(27, 24, ep + ed);
+  printTableHeading(s, 6, blanks(ep) + "Point  Optimum   " + blanks(ed) + "Distance ", layout);
+  printTableHeading(s, 7, std::string(static_cast<std::size_t>(25 + ep + ed), '-') + " ",
+                    layout);
+  const std::string picture =
+      "  " + widened("##", ep) + "       #     " + widened("####.##", ed) + "   ";
   showColumnTable(
-      s, static_cast<int>(problem.x.size()), 27,
+      s, count, layout,
       [&](int i) {
         const auto k = static_cast<std::size_t>(i - 1);
-        return formatPicture("  ##       #     ####.##   ",
-                             {i, r.assigned[k], r.distance[k]});
+        return formatPicture(picture, {i, r.assigned[k], r.distance[k]});
       },
       [&] { askPrintScreen(s); });
   askPrintScreen(s);
@@ -227,11 +251,19 @@ void saveLocationsDialogue(Session& s, const std::vector<float>& fx,
   if (!askYesOnly(s, "Do you want to save the optimum location(s) to disk -- Y/N?")) {
     return;
   }
-  const std::string name = pickExtensionCharacter(s, ExtensionPrompt, "PT");
-  const Key character = s.state.lastKey;
-  // Either answer can replace or delete a file, so a stray key decides
-  // nothing.
-  const bool newFile = askStrict(s, "Is this a new file -- Y/N? ");
+  // Worded unlike the choice of the points at the start, so that the key
+  // pressed there is not pressed again out of habit. A new file that would
+  // replace one that is there is asked about first; N asks for the
+  // character again.
+  std::string name;
+  Key character;
+  bool newFile = false;
+  do {
+    name = pickExtensionCharacter(
+        s, "Enter the last character of the file extension to save:", "PT");
+    character = s.state.lastKey;
+    newFile = askYesOnly(s, "Is this a new file -- Y/N? ");
+  } while (newFile && !mayReplaceFile(s, name, PointsFileContents));
   beepAndClearBottomLine(s);
   print(s, "Writing file to disk.");
   PointSet locations;

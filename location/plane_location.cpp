@@ -87,7 +87,7 @@ PlaneResult locateOnPlane(const PlaneProblem& problem,
   const std::size_t n = problem.x.size();
   r.assigned.assign(n, 0);
   r.distance.assign(n, 0.0f);
-  for (std::int16_t w : problem.w) {
+  for (std::int32_t w : problem.w) {
     r.totalWeight += w;
   }
   std::vector<float> sw(r.fx.size(), 0.0f);

@@ -22,7 +22,7 @@ inline constexpr int MaxRelocationRepeats = 10000;
 // NF facilities at their starting positions, and the convergence (above 0).
 struct PlaneProblem {
   std::vector<float> x, y;      // the points, 1..N
-  std::vector<std::int16_t> w;  // their weights
+  std::vector<std::int32_t> w;  // their weights
   std::vector<float> fx, fy;    // NF starting positions
   float convergence = InitialConvergence;
   int maxPasses = MaxAssignmentPasses;
@@ -34,7 +34,7 @@ struct PlaneResult {
   std::vector<int> assigned;     // A(i): 1..NF, the nearest facility of point i
   std::vector<float> distance;   // D(i): the distance of point i to it
   float sum = 0;                 // SUM: the weighted distances added up
-  std::int32_t totalWeight = 0;  // TW
+  std::int64_t totalWeight = 0;  // TW
   int passes = 0;                // assignment passes made
   bool stoppedByBound = false;   // a bound above ended the run, not convergence
 };

@@ -43,6 +43,7 @@ void readCoordinates(BaseMap& map, std::string_view bytes) {
   map.x.assign(static_cast<std::size_t>(n) + 1, 0.0f);
   map.y.assign(static_cast<std::size_t>(n) + 1, 0.0f);
   MapExtent& e = map.extent;
+  bool first = true;
   for (int i = 0; i < n; ++i) {
     const std::int16_t k = in.readInteger();
     const float px = in.readReal();
@@ -52,6 +53,10 @@ void readCoordinates(BaseMap& map, std::string_view bytes) {
     }
     map.x[static_cast<std::size_t>(k)] = px;
     map.y[static_cast<std::size_t>(k)] = py;
+    if (first) {
+      e = {px, px, py, py};
+      first = false;
+    }
     if (px > e.xMax) e.xMax = px;
     if (px < e.xMin) e.xMin = px;
     if (py > e.yMax) e.yMax = py;

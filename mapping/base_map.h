@@ -9,13 +9,13 @@
 namespace kora {
 
 // The data extent of the coordinate records read, and its width-to-height
-// proportion. The extent starts from xMax = yMax = 0 and xMin = yMin =
-// 32760, so a map lying wholly below 0 keeps 0 as its maximum and one
-// lying wholly above 32760 keeps 32760 as its minimum.
+// proportion. The extent starts from the first record read, so a map
+// anywhere (in metres far from the origin, or wholly below 0) fills the
+// screen; with no record it is the point (0, 0).
 struct MapExtent {
-  float xMin = 32760;
+  float xMin = 0;
   float xMax = 0;
-  float yMin = 32760;
+  float yMin = 0;
   float yMax = 0;
   // The width and height the window is set from. Both are the extent's
   // own ranges unless one of them is not above 0 (every point on one

@@ -20,7 +20,7 @@ std::string mapTitle(const std::string& typed) {
 bool askInTextArea(Session& s, int row, std::string_view question) {
   locate(s, row, 1);
   print(s, question);
-  const Key key = readKey(s);
+  const Key key = readAnswerKey(s);
   return key == "Y" || key == "y";
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,8 +12,10 @@ inline constexpr int MaxClasses = 9;
 // the values from bound(k) up to but not including bound(k + 1); two
 // neighbouring classes share their bound.
 struct ClassBounds {
-  std::int16_t min = 0;  // the smallest value, rounded to an integer
-  std::int16_t max = 0;  // the largest value, rounded to an integer
+  // The smallest and largest value rounded to whole numbers, held as
+  // doubles so that every single-precision value has its whole number.
+  double min = 0;
+  double max = 0;
   std::vector<float> b;  // B(1..NC+1) is b[0..NC]
 
   int classCount() const { return static_cast<int>(b.size()) - 1; }
@@ -25,9 +26,10 @@ struct ClassBounds {
 // The classes of `values` in `classCount` (1..MaxClasses) equal intervals
 // from min, the last one a unit wider so that max falls inside it. max and
 // min are found by comparing each unrounded value with the rounded
-// largest and smallest so far (halves to even). std::nullopt when a value
-// rounds beyond the 16-bit integers, which the class arithmetic is made
-// for, or when there are no values.
+// largest and smallest so far (halves to even). Where max + 1 is not
+// above the largest value in single precision (values beyond 2^24), the
+// top bound is the next real above that value, so it still falls in the
+// last class. std::nullopt when there are no values.
 std::optional<ClassBounds> equalIntervalClasses(const std::vector<float>& values,
                                                 int classCount);
 

@@ -7,7 +7,7 @@ namespace kora {
 
 int promptDigit(Session& s, std::string_view prompt, int first, int last) {
   for (;;) {
-    const Key& key = promptKey(s, prompt);
+    const Key& key = askKey(s, prompt);
     if (key.size() == 1 && key[0] >= '0' + first && key[0] <= '0' + last) {
       return key[0] - '0';
     }

@@ -59,12 +59,18 @@ void drawPerimeter(GraphicsScreen& g, const MapSession& m) {
 // still fit in one pixel: every pixel column (or row) still gets a line,
 // all of them start on the same dot of the style, and so the pixels are
 // those of drawing every line.
+//
+// A window too wide for its width to be a finite number (a map whose
+// coordinates reach the limits of the 32-bit reals) gets no grid; the
+// lines are counted, not stepped, so values too large for a step of 20 to
+// change them still end the loop.
 template <typename Draw>
 void forGridValues(double from, double to, double lo, double hi, double pixelsPerUnit,
                    Draw draw) {
   const double first = std::nearbyint(from);
   const double last = std::nearbyint(to);
-  if (!(first <= last) || !(lo <= hi)) {
+  if (!(first <= last) || !(lo <= hi) || !std::isfinite(hi - lo) ||
+      !std::isfinite(last - first)) {
     return;
   }
   double start =
@@ -75,13 +81,21 @@ void forGridValues(double from, double to, double lo, double hi, double pixelsPe
     return;
   }
   const double unitsPerPixel = 1.0 / pixelsPerUnit;
-  const double step =
-      count > 4 * ViewportWidth && std::isfinite(unitsPerPixel)
-          ? std::max<double>(GridSpacing,
-                             std::floor(unitsPerPixel / GridSpacing) * GridSpacing)
-          : GridSpacing;
-  for (double v = start; v <= end; v += step) {
-    draw(v);
+  double step = GridSpacing;
+  if (count > 4 * ViewportWidth) {
+    if (!std::isfinite(unitsPerPixel)) {
+      return;
+    }
+    step = std::max<double>(GridSpacing, std::floor(unitsPerPixel / GridSpacing) * GridSpacing);
+  }
+  // At most a few lines per pixel remain; more means the window's scale
+  // is not a usable number.
+  const double lines = std::floor((end - start) / step);
+  if (!std::isfinite(lines) || lines > 8 * ViewportWidth) {
+    return;
+  }
+  for (double i = 0; i <= lines; ++i) {
+    draw(start + i * step);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "mapping/overlay_dialogues.h"
 #include "shell/file_naming.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -89,21 +90,30 @@ void runMappingSession(Session& s) {
     if (!askNoOnly(s, "Do you want to proceed -- Y/N? ")) {
       return;
     }
-    askDriveAndStem(s);
-    showLoadingMessage(s);
-    MapSession m;
-    m.base = loadBaseMap(s);
-    // Quitting the thematic dialogue goes back to the introduction, and
-    // the base map is loaded anew.
-    while (chooseOverlays(s, m)) {
-      m.view = initialiseWindow(m.base.extent);
-      showMapUntilDone(s, m);
-      dropOverlays(m);
-      const bool again = askYesOnly(s, " Same base map, new overlays -- Y/N? ");
-      showTextScreen(s);
-      if (!again) {
-        return;
+    // ESC in the dialogues below comes back to the introduction, as
+    // quitting the thematic dialogue does.
+    bool done = false;
+    runMenuOption(s, [&] {
+      askDriveAndStem(s);
+      showLoadingMessage(s);
+      MapSession m;
+      m.base = loadBaseMap(s);
+      // Quitting the thematic dialogue goes back to the introduction, and
+      // the base map is loaded anew.
+      while (chooseOverlays(s, m)) {
+        m.view = initialiseWindow(m.base.extent);
+        showMapUntilDone(s, m);
+        dropOverlays(m);
+        const bool again = askYesOnly(s, " Same base map, new overlays -- Y/N? ");
+        showTextScreen(s);
+        if (!again) {
+          done = true;
+          return;
+        }
       }
+    });
+    if (done) {
+      return;
     }
   }
 }

@@ -2,6 +2,7 @@
 #include "mapping/locations.h"
 #include "mapping/overlay_dialogues.h"
 #include "networks/network_files.h"
+#include "platform/numbered_error.h"
 #include "shell/file_naming.h"
 #include "shell/screen_ops.h"
 
@@ -28,6 +29,9 @@ std::vector<Network> chooseNetworkFiles(Session& s) {
   }
   for (auto& net : nets) {
     const std::string c(1, net.networkFile.back());
+    // A replacement of a linkage's files that a stop interrupted is
+    // finished before they are listed.
+    settleNetworkLinkages(s, c.front(), maploc::ReadLinkageFile);
     openNetworkScreen(s);
     locate(s, 5, 1);
     printLine(s, "Network " + net.networkFile + " has the following link files:");
@@ -55,18 +59,46 @@ void showChosenFiles(Session& s, const std::vector<Network>& nets) {
   }
 }
 
-void loadNetwork(Session& s, Network& net) {
+// Says on the bottom line that a file of a network cannot be read and
+// that the network is left off the map; the map is drawn without it.
+void sayLeftOff(Session& s, const std::string& name) {
+  std::string text = name + " cannot be read: left off the map.  Press any key.";
+  if (text.size() > 79) {
+    text = "A network file cannot be read: left off the map.  Press any key.";
+  }
+  promptKey(s, text);
+}
+
+// The network's nodes and links; false (said on the bottom line) when one
+// of its files is malformed, a count negative or a number beyond its
+// field, say. The second header number of the network file is not used.
+bool loadNetwork(Session& s, Network& net) {
   showBusy(s, "Loading data for " + net.label + ". . . .");
-  const NetworkFile file = readNetworkFile(s, net.networkFile, maploc::ReadNetworkFile);
+  NetworkFile file;
+  try {
+    file = readNetworkFile(s, net.networkFile, maploc::ReadNetworkFile,
+                           HighestNode::NotUsed);
+  } catch (const NumberedError&) {
+    sayLeftOff(s, net.networkFile);
+    return false;
+  }
+  std::vector<LinkRecord> links;
+  try {
+    links = readLinkageFile(s, net.linkageFile, maploc::ReadLinkageFile);
+  } catch (const NumberedError&) {
+    sayLeftOff(s, net.linkageFile);
+    return false;
+  }
   for (const auto& node : file.nodes) {
     net.nodeNumbers.push_back(node.number);
     net.x.push_back(node.x);
     net.y.push_back(node.y);
   }
   // Links join the a-th and b-th node records, by position in the file.
-  for (const auto& link : readLinkageFile(s, net.linkageFile, maploc::ReadLinkageFile)) {
+  for (const auto& link : links) {
     net.links.push_back({link.start, link.end});
   }
+  return true;
 }
 
 }  // namespace
@@ -86,10 +118,11 @@ void chooseNetworkOverlay(Session& s, MapSession& m) {
     }
     showBusy(s, "Loading network data. . . .");
     for (auto& net : nets) {
-      loadNetwork(s, net);
+      if (loadNetwork(s, net)) {
+        m.networks.networks.push_back(std::move(net));
+      }
     }
-    m.networks.networks = std::move(nets);
-    m.networkOverlay = 1;
+    m.networkOverlay = m.networks.networks.empty() ? 0 : 1;
     return;
   }
 }

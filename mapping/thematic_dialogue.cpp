@@ -7,6 +7,7 @@
 #include "shell/number_form.h"
 #include "shell/picture.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 #include "variables/variable_file.h"
 
@@ -48,6 +49,7 @@ enum class ClassChoice { Accepted, Quit, NewCount };
 // number of classes is refused like any other key: only classes 1 to NC
 // have bounds.
 ClassChoice editClassBounds(Session& s, ThematicOverlay& t) {
+  TypedWork typed(s);
   for (;;) {
     showClasses(s, t);
     for (;;) {
@@ -71,7 +73,7 @@ ClassChoice editClassBounds(Session& s, ThematicOverlay& t) {
       }
       const Key* side = nullptr;
       for (;;) {
-        side = &promptKey(s, "Select lower (L) or upper (U) boundary to change: ");
+        side = &askKey(s, "Select lower (L) or upper (U) boundary to change: ");
         if (*side == "L" || *side == "l" || *side == "U" || *side == "u") {
           break;
         }
@@ -80,6 +82,7 @@ ClassChoice editClassBounds(Session& s, ThematicOverlay& t) {
       beepAndClearBottomLine(s);
       const float value = askReal(s, "Enter the new value: ");
       t.classes.setBound(lower ? k : k + 1, value);
+      typed.hold();
       break;  // the changed classes are shown again
     }
   }
@@ -126,7 +129,7 @@ ThematicOutcome chooseThematicVariable(Session& s, MapSession& m) {
     t.values = table.values[static_cast<std::size_t>(*v - 1)];
     const auto classes = equalIntervalClasses(t.values, classCount);
     if (!classes) {
-      showMessage(s, "Values beyond -32768 to 32767 cannot be put in classes.");
+      showMessage(s, "The variable file holds no regions to put in classes.");
       continue;
     }
     t.classes = *classes;

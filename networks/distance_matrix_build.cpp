@@ -158,6 +158,8 @@ class PieceWriter {
     out_ += rowText;
     if (out_.size() >= sink_.pieceBytes) {
       flush(source);
+    } else if (sink_.progress) {
+      sink_.progress(source);
     }
   }
   void flush(int source) {

@@ -70,7 +70,8 @@ struct MatrixBuildResult {
 // Where the bytes of the matrix file go, and what the build reports while
 // it runs. `write` gets the file's bytes in order, in pieces of a few
 // megabytes, the first holding the count line; `progress` gets the source
-// whose row was last written, once per piece and at the end. Either may
+// of each row as the row is taken for the file, and the last one again at
+// the end. Either may
 // raise a numbered error; the build then stops.
 struct MatrixSink {
   std::function<void(std::string_view)> write;

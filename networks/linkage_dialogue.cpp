@@ -13,7 +13,9 @@
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/rounding.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -54,7 +56,11 @@ void offerLinkageListing(Session& s, const ChosenNetwork& net) {
 char chooseLinkageCharacter(Session& s, const ChosenNetwork& net) {
   printAt(s, 24, 1,
           "The linkage filename will be " + s.state.dataFilePrefix + ".L" + net.character + "?");
-  return pickExtensionCharacter(s, ExtensionPrompt, std::string("L") + net.character).back();
+  // The distance and distance-matrix files of the linkage are made anew
+  // with it: the question about the linkage file stands for all three.
+  return pickFileToWrite(s, ExtensionPrompt, std::string("L") + net.character,
+                         {FileContents::Count::FirstNumber, "links"})
+      .back();
 }
 
 int askLinkCount(Session& s, const std::string& shownName, int highestNode) {
@@ -70,6 +76,7 @@ int askLinkCount(Session& s, const std::string& shownName, int highestNode) {
 // that fits a 16-bit integer; anything else is asked again.
 std::vector<LinkRecord> enterLinks(Session& s, int count, int highestNode) {
   std::vector<LinkRecord> links;
+  TypedWork typed(s);
   const auto isNode = [&](float v) {
     const double n = roundHalfEven(v);
     return n >= 1 && n <= highestNode;
@@ -89,34 +96,39 @@ std::vector<LinkRecord> enterLinks(Session& s, int count, int highestNode) {
                      static_cast<std::int16_t>(roundHalfEven(v.values[0])),
                      static_cast<std::int16_t>(roundHalfEven(v.values[1])),
                      static_cast<std::int16_t>(roundHalfEven(v.values[2]))});
+    typed.hold();
   }
   return links;
 }
 
-void removeIfPresent(Session& s, const std::string& name, int location) {
-  if (dataFileExists(s, name)) {
-    deleteDataFile(s, name, location);
+// Writes one file of the new set under its staged name.
+void stage(Session& s, const std::string& name, std::string_view bytes, bool append,
+           int location) {
+  try {
+    s.machine.files.stageWrite(name, bytes, append);
+  } catch (const NumberedError& e) {
+    raiseError(e.number, location);
   }
 }
 
-// buildDistanceFile with its screen: a dot for every link read and one at
-// the end. The records go to the scratch file while they are made; the
-// distance file is then written whole and the scratch file removed (one
+// buildDistanceFile with its screen: a dot for every link and one at the
+// end. The records go to the scratch file while they are made; the
+// distance file is then staged whole and the scratch file removed (one
 // that another run removed meanwhile is no matter).
-void makeDistanceFile(Session& s, const ChosenNetwork& net, const LinkageNames& names) {
+DistanceFile makeDistanceFile(Session& s, const ChosenNetwork& net, const LinkageNames& names,
+                              const std::vector<LinkRecord>& links) {
   beepAndClearBottomLine(s);
   print(s, "Creating network distance file.");
-  const std::vector<LinkRecord> links = readLinkageFile(s, names.linkage);
   for (std::size_t k = 0; k <= links.size(); ++k) {
     print(s, ".");
   }
-  const DistanceFile file = buildDistanceFile(net.file, links);
+  DistanceFile file = buildDistanceFile(net.file, links);
   std::string scratch;
   for (const DistanceRecord& r : file.records) {
     appendDistanceRecordLine(scratch, r);
   }
   writeDataFile(s, ScratchLinkFileName, scratch, loc::ScratchLinkFile);
-  writeDistanceFile(s, names.distance, file);
+  stage(s, names.distance, distanceFileText(file), false, loc::WriteDistanceFile);
   try {
     s.machine.files.remove(ScratchLinkFileName);
   } catch (const NumberedError& e) {
@@ -124,59 +136,64 @@ void makeDistanceFile(Session& s, const ChosenNetwork& net, const LinkageNames& 
       raiseError(e.number, loc::ScratchLinkFile);
     }
   }
+  return file;
 }
 
-// Shows the source whose row was written last, at the end of the bottom
-// line's message. The front end draws the screen at a pause; a pause of
-// nothing shows it without slowing the build.
+// Shows the source of the row taken last, at the end of the bottom line's
+// message; the front end shows it while the build goes on.
 void showProgress(Session& s, int source) {
   printAt(s, BottomRow, 24, numberForm(source));
-  if (s.machine.clock != nullptr) {
-    s.machine.clock->sleepMs(0);
-  }
 }
 
-// buildDistanceMatrix into the matrix file, piece by piece. A failed write
-// leaves no partial matrix file behind.
-MatrixBuildResult makeMatrixFile(Session& s, const LinkageNames& names) {
+// buildDistanceMatrix into the staged matrix file, piece by piece.
+MatrixBuildResult makeMatrixFile(Session& s, const LinkageNames& names,
+                                 const DistanceFile& file) {
   beepAndClearBottomLine(s);
   print(s, "Creating distance matrix file.  This may take some time.");
   beepAndClearBottomLine(s);
   print(s, "Now processing Node no.");
-  const DistanceFile file = readDistanceFile(s, names.distance);
   bool first = true;
   MatrixSink sink;
   sink.write = [&](std::string_view bytes) {
-    try {
-      if (first) {
-        s.machine.files.writeAll(names.matrix, bytes);
-        first = false;
-      } else {
-        s.machine.files.appendTo(names.matrix, bytes);
-      }
-    } catch (const NumberedError& e) {
-      raiseError(e.number, loc::WriteDistanceMatrixFile);
-    }
+    stage(s, names.matrix, bytes, !first, loc::WriteDistanceMatrixFile);
+    first = false;
   };
   sink.progress = [&](int source) { showProgress(s, source); };
-  try {
-    return buildDistanceMatrix(file, s.machine.workers, sink);
-  } catch (const NumberedError&) {
-    if (!first) {
-      try {
-        s.machine.files.remove(names.matrix);
-      } catch (const NumberedError&) {
-        // The error being reported is the one that matters.
-      }
+  return buildDistanceMatrix(file, s.machine.workers, sink);
+}
+
+// The staged files of an unfinished set are dropped, so the old set stays
+// as it was.
+void discardStagedSet(Session& s, const LinkageNames& names) {
+  for (const std::string* name : {&names.linkage, &names.distance, &names.matrix}) {
+    try {
+      s.machine.files.discardStaged(*name);
+    } catch (const NumberedError&) {
+      // The error being reported is the one that matters.
     }
-    throw;
   }
 }
 
-void refuseNotConnected(Session& s, const LinkageNames& names) {
-  removeIfPresent(s, names.distance, loc::DeleteRefusedFiles);
-  removeIfPresent(s, names.linkage, loc::DeleteRefusedFiles);
-  removeIfPresent(s, names.matrix, loc::DeleteRefusedFiles);
+// The three names replaced (those staged) or removed (those not) as one.
+void commitLinkageSet(Session& s, char network, const LinkageNames& names) {
+  try {
+    s.machine.files.commitSet(linkageSetName(s, network),
+                              {names.matrix, names.distance, names.linkage});
+  } catch (const NumberedError& e) {
+    raiseError(e.number, loc::ReplaceLinkageFiles);
+  }
+}
+
+// A refused network leaves none of the three files: the staged ones are
+// dropped and the set's names removed together.
+void refuseNotConnected(Session& s, char network, const LinkageNames& names) {
+  discardStagedSet(s, names);
+  try {
+    s.machine.files.commitSet(linkageSetName(s, network),
+                              {names.matrix, names.distance, names.linkage});
+  } catch (const NumberedError& e) {
+    raiseError(e.number, loc::DeleteRefusedFiles);
+  }
   promptKey(s, "Your network is not connected!  Press any key to continue.");
 }
 
@@ -208,6 +225,8 @@ void createLinkageFile(Session& s) {
   offerLinkageListing(s, net);
   const char c2 = chooseLinkageCharacter(s, net);
   const LinkageNames names = linkageNames(s, net.character, c2);
+  settleNetworkLinkages(s, net.character, loc::ReplaceLinkageFiles);
+  settleLinkageFiles(s, names.linkage, loc::ReplaceLinkageFiles);
   const int count =
       askLinkCount(s, s.state.defaultStem + ".L" + net.character + std::string(1, c2),
                    net.file.highestNode);
@@ -216,13 +235,25 @@ void createLinkageFile(Session& s) {
   locate(s, 5, 1);
   printLine(s, "Creating linkage file " + names.linkage);
   printLine(s);
-  writeLinkageFile(s, names.linkage, enterLinks(s, count, net.file.highestNode));
+  const std::vector<LinkRecord> links = enterLinks(s, count, net.file.highestNode);
 
-  makeDistanceFile(s, net, names);
-  const MatrixBuildResult result = makeMatrixFile(s, names);
+  // The linkage, distance and matrix files are staged and then replace the
+  // old ones together; a failure or a stop before that leaves the old set.
+  MatrixBuildResult result;
+  try {
+    stage(s, names.linkage, linkageFileText(links), false, loc::WriteLinkageFile);
+    const DistanceFile file = makeDistanceFile(s, net, names, links);
+    result = makeMatrixFile(s, names, file);
+  } catch (...) {
+    discardStagedSet(s, names);
+    throw;
+  }
   if (!result.connected) {
-    refuseNotConnected(s, names);
-  } else if (result.directionalGaps) {
+    refuseNotConnected(s, net.character, names);
+    return;
+  }
+  commitLinkageSet(s, net.character, names);
+  if (result.directionalGaps) {
     warnOfDirectionalGaps(s);
   }
 }

@@ -1,9 +1,11 @@
 #include "networks/network_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <new>
 
+#include "networks/matrix_reader.h"
 #include "platform/numbered_error.h"
 #include "points/points_weights_file.h"
 #include "shell/data_file.h"
@@ -93,16 +95,21 @@ std::string networkFileText(const NetworkFile& net) {
   return out.take();
 }
 
-NetworkFile parseNetworkFile(std::string_view bytes, int location) {
+NetworkFile parseNetworkFile(std::string_view bytes, int location, HighestNode highest) {
   DataFileReader in{std::string(bytes), location};
   const std::int16_t n = readCount(in, location);
   NetworkFile net;
-  net.highestNode = readCount(in, location);
+  if (highest == HighestNode::Checked) {
+    net.highestNode = readCount(in, location);
+  } else {
+    in.readNumber();
+  }
   reserveFor(net.nodes, static_cast<std::size_t>(n), 3, bytes.size());
   for (int i = 0; i < n; ++i) {
     NetworkNode node;
     node.number = in.readInteger();
-    if (node.number < 0 || node.number > net.highestNode) {
+    if (highest == HighestNode::Checked &&
+        (node.number < 0 || node.number > net.highestNode)) {
       raiseError(err::SubscriptOutOfRange, location);
     }
     node.x = in.readReal();
@@ -113,8 +120,9 @@ NetworkFile parseNetworkFile(std::string_view bytes, int location) {
   return net;
 }
 
-NetworkFile readNetworkFile(Session& s, const std::string& name, int location) {
-  return parseNetworkFile(readDataFile(s, name, location), location);
+NetworkFile readNetworkFile(Session& s, const std::string& name, int location,
+                            HighestNode highest) {
+  return parseNetworkFile(readDataFile(s, name, location), location, highest);
 }
 
 void writeNetworkFile(Session& s, const std::string& name, const NetworkFile& net,
@@ -164,6 +172,7 @@ std::vector<LinkRecord> parseLinkageFile(std::string_view bytes, int location) {
 }
 
 std::vector<LinkRecord> readLinkageFile(Session& s, const std::string& name, int location) {
+  settleLinkageFiles(s, name, location);
   return parseLinkageFile(readDataFile(s, name, location), location);
 }
 
@@ -223,6 +232,7 @@ DistanceFile parseDistanceFile(std::string_view bytes, int location) {
 }
 
 DistanceFile readDistanceFile(Session& s, const std::string& name, int location) {
+  settleLinkageFiles(s, name, location);
   return parseDistanceFile(readDataFile(s, name, location), location);
 }
 
@@ -252,40 +262,15 @@ std::string distanceMatrixFileText(const DistanceMatrix& m) {
   return text;
 }
 
-namespace {
-
-DistanceMatrix readMatrix(DataFileReader& in, std::size_t size, int location) {
-  DistanceMatrix m;
-  m.count = readCount(in, location);
-  const std::size_t n = static_cast<std::size_t>(m.count);
-  // Each value takes at least one character and a separator.
-  if (n * n > size / 2 + 1) {
-    raiseError(err::InputPastEnd, location);
-  }
-  try {
-    m.values.resize(n * n);
-  } catch (const std::bad_alloc&) {
-    raiseError(err::OutOfMemory, location);
-  }
-  for (float& v : m.values) {
-    v = in.readReal();
-  }
-  return m;
-}
-
-}  // namespace
-
+// The items are parsed in runs side by side (matrix_reader.h), with the
+// numbers and errors of reading them one after another.
 DistanceMatrix parseDistanceMatrixFile(std::string_view bytes, int location) {
-  DataFileReader in{std::string(bytes), location};
-  return readMatrix(in, bytes.size(), location);
+  return scanDistanceMatrix(bytes, location, nullptr);
 }
 
-// The file's bytes go to the reader as they are: a matrix file is large.
+// The file is read in pieces: a matrix file is large.
 DistanceMatrix readDistanceMatrixFile(Session& s, const std::string& name, int location) {
-  std::string bytes = readDataFile(s, name, location);
-  const std::size_t size = bytes.size();
-  DataFileReader in{std::move(bytes), location};
-  return readMatrix(in, size, location);
+  return scanDistanceMatrixFile(s, name, location);
 }
 
 void writeDistanceMatrixFile(Session& s, const std::string& name, const DistanceMatrix& m,
@@ -321,6 +306,37 @@ LinkageNames linkageNames(const Session& s, char network, char linkage) {
   const std::string tail{network, linkage};
   return {dataFileName(s, "L" + tail), dataFileName(s, "D" + tail),
           dataFileName(s, "X" + tail)};
+}
+
+std::string linkageSetName(const Session& s, char network) {
+  return dataFileName(s, std::string("NW") + network);
+}
+
+void settleLinkageFiles(Session& s, const std::string& anyName, int location) {
+  const std::size_t dot = anyName.rfind('.');
+  if (dot == std::string::npos || anyName.size() - dot != 4) {
+    return;
+  }
+  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(anyName[dot + 1])));
+  if (kind != 'L' && kind != 'D' && kind != 'X') {
+    return;
+  }
+  const std::string stem = anyName.substr(0, dot + 1);
+  const std::string tail = anyName.substr(dot + 2);
+  try {
+    s.machine.files.settleSet(stem + "NW" + tail[0],
+                              {stem + "X" + tail, stem + "D" + tail, stem + "L" + tail});
+  } catch (const NumberedError& e) {
+    raiseError(e.number, location);
+  }
+}
+
+void settleNetworkLinkages(Session& s, char network, int location) {
+  try {
+    s.machine.files.settleSet(linkageSetName(s, network), {});
+  } catch (const NumberedError& e) {
+    raiseError(e.number, location);
+  }
 }
 
 }  // namespace kora

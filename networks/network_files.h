@@ -69,10 +69,19 @@ struct NodeTables {
 NodeTables placeNodes(const NetworkFile& net);
 
 std::string networkFileText(const NetworkFile& net);
-// Records whose node number lies outside 0..M are error 9.
-NetworkFile parseNetworkFile(std::string_view bytes, int location);
+
+// What a reader does with M. The linkage, distance and matrix builds place
+// nodes by number in tables of M + 1, so there a record whose node number
+// lies outside 0..M is error 9. The map draws nodes by their position in
+// the file and only prints their numbers, so it takes any node number; M
+// is then read past and highestNode left 0.
+enum class HighestNode { Checked, NotUsed };
+
+NetworkFile parseNetworkFile(std::string_view bytes, int location,
+                             HighestNode highest = HighestNode::Checked);
 NetworkFile readNetworkFile(Session& s, const std::string& name,
-                            int location = loc::ReadNetworkFile);
+                            int location = loc::ReadNetworkFile,
+                            HighestNode highest = HighestNode::Checked);
 void writeNetworkFile(Session& s, const std::string& name, const NetworkFile& net,
                       int location = loc::WriteNetworkFile);
 // Only the first header number, the node count (negative is error 9).
@@ -195,5 +204,17 @@ struct LinkageNames {
   std::string matrix;    // ".X" + c1 + c2
 };
 LinkageNames linkageNames(const Session& s, char network, char linkage);
+
+// The three files of a linkage are one set: they are replaced together
+// (FileStore::commitSet, the set named by the network file), so that after
+// any stop a reader finds all old files or all new ones. The readers of the
+// linkage, distance and matrix files first finish what a stop left
+// (settleLinkageFiles with the name being read; a name of another kind is
+// left alone); a dialogue that lists the linkages of network c1 calls
+// settleNetworkLinkages first. A failure raises its error at `location`.
+void settleLinkageFiles(Session& s, const std::string& anyName, int location);
+void settleNetworkLinkages(Session& s, char network, int location);
+// The set's name (the network file) and its three names.
+std::string linkageSetName(const Session& s, char network);
 
 }  // namespace kora

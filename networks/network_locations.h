@@ -20,5 +20,6 @@ inline constexpr int BuildDistanceMatrix = 4613;
 inline constexpr int DeleteRefusedFiles = 4614;
 inline constexpr int NetworkMapScale = 4615;
 inline constexpr int ReadNetworkNodeCount = 4616;
+inline constexpr int ReplaceLinkageFiles = 4617;
 
 }  // namespace kora::loc

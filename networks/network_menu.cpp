@@ -7,7 +7,9 @@
 #include "points/points_map_scale.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -76,11 +78,13 @@ void runNetworkMenu(Session& s) {
         return;
       }
     } while (s.state.optionChosen < 1);
-    switch (s.state.optionChosen) {
-      case 1: createNetworkFile(s); break;
-      case 2: createLinkageFile(s); break;
-      default: createNodesWeightsFile(s); break;
-    }
+    runMenuOption(s, [&] {
+      switch (s.state.optionChosen) {
+        case 1: createNetworkFile(s); break;
+        case 2: createLinkageFile(s); break;
+        default: createNodesWeightsFile(s); break;
+      }
+    });
   }
 }
 
@@ -92,7 +96,8 @@ void createNetworkFile(Session& s) {
     printLine(s);
     listFilesOfKind(s, ".NW?");
   }
-  const std::string name = pickExtensionCharacter(s, ExtensionPrompt, "NW");
+  const std::string name = pickFileToWrite(s, ExtensionPrompt, "NW",
+                                          {FileContents::Count::FirstNumber, "nodes"});
   const int n = askNodeCount(s, name);
 
   drawScreenFrame(s);
@@ -101,12 +106,14 @@ void createNetworkFile(Session& s) {
   printLine(s);
   std::vector<float> x;
   std::vector<float> y;
+  TypedWork typed(s);
   for (int i = 1; i <= n; ++i) {
     startEntryPage(s);
     const TypedReals xy =
         askReals(s, "For node no" + numberForm(i) + ", enter the X,Y coordinates:  ", 2);
     x.push_back(xy.values[0]);
     y.push_back(xy.values[1]);
+    typed.hold();
   }
   if (!askNoOnly(s, "Are these all okay as entered -- Y/N? ")) {
     return;
@@ -138,17 +145,20 @@ void createNodesWeightsFile(Session& s) {
     printLine(s, "Entering weights for" + numberForm(n) + "nodes: ");
     printLine(s);
     std::vector<float> weights;
+    TypedWork typed(s);
     for (int i = 1; i <= n; ++i) {
       startEntryPage(s);
       weights.push_back(askReal(s, "For node no" + numberForm(i) + ", enter the desired weight: "));
+      typed.hold();
     }
     if (!askNoOnly(s, "Are these weights okay as entered -- Y/N? ")) {
       continue;
     }
     // The kind of the file to be written, which the question is about.
     printAt(s, 24, 1, "The nodes weights filename will be " + s.state.dataFilePrefix + ".WN?");
-    const std::string name = pickExtensionCharacter(
-        s, "Enter the last character of the filename extension you want: ", "WN");
+    const std::string name =
+        pickFileToWrite(s, "Enter the last character of the filename extension you want: ",
+                        "WN", {FileContents::Count::Lines, "weights"});
     beepAndClearBottomLine(s);
     print(s, "Writing file " + name + " . . . .");
     writeNodesWeightsFile(s, name, weights);

@@ -2,6 +2,7 @@
 
 #include "networks/network_menu.h"
 #include "shell/error_trap.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -11,7 +12,7 @@ namespace {
 void addPlace(Session& s, const char* label, void (*dialogue)(Session&)) {
   addContinuePlace(s, label, false, [dialogue](Session& ss) {
     if (dialogue != nullptr) {
-      dialogue(ss);
+      runMenuOption(ss, [&] { dialogue(ss); });
     }
     runNetworkMenu(ss);
     if (ss.geobaseMenu) {

@@ -13,6 +13,10 @@ class Console {
   virtual Key readKey() = 0;
   // The short tone that announces a bottom-line prompt.
   virtual void tone() = 0;
+  // Whether a key has been pressed that no read has taken yet; it stays
+  // for the next readKey. A timed pause of the welcome screens ends on it.
+  // A console that cannot tell says no.
+  virtual bool keyWaiting() { return false; }
 };
 
 // Thrown by a scripted console when its keys run out; the run then ends.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -140,8 +141,12 @@ void checkPart(const std::string& part) {
   }
 }
 
-void writeFully(int fd, std::string_view bytes, const FileStore::Faults& faults) {
-  if (faults.writeError != 0) {
+void writeFully(int fd, std::string_view bytes, const FileStore::Faults& faults, int& writes,
+                const fs::path& path) {
+  if (faults.beforeStep) {
+    faults.beforeStep(path);
+  }
+  if (faults.writeError != 0 && writes++ >= faults.writesBeforeError) {
     // Half the bytes reach the disk before the failure, as on a full disk.
     (void)!::write(fd, bytes.data(), bytes.size() / 2);
     fail(numberForErrno(faults.writeError));
@@ -361,7 +366,13 @@ bool FileStore::exists(std::string_view name) const {
 
 namespace {
 
-std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults) {
+// The bytes of the file at `path` in order, in pieces of `pieceBytes`
+// (the last one shorter), to `take` with the size of the whole file; a
+// false from `take` ends the reading. With `dropByteOrderMark` a
+// byte-order mark at the start is left out, of both the bytes and the size.
+void readFilePieces(const fs::path& path, const FileStore::Faults& faults,
+                    std::size_t pieceBytes, const FileStore::PieceReader& take,
+                    bool dropByteOrderMark = true) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     fail(numberForErrno(errno, true));
@@ -385,32 +396,70 @@ std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults)
     ::close(fd);
     fail(err::CannotRead);
   }
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
+  std::uint64_t size = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size),
+                                               faults.readLimit);
+  std::string piece;
+  std::size_t total = 0;
+  bool first = true;
+  bool more = true;
+  try {
+    while (more) {
+      piece.resize(std::max<std::size_t>(pieceBytes, ByteOrderMark.size()));
+      std::size_t got = 0;
+      while (got < piece.size()) {
+        const ssize_t n = ::read(fd, piece.data() + got, piece.size() - got);
+        if (n < 0) {
+          if (errno == EINTR) {
+            continue;
+          }
+          fail(numberForErrno(errno, true));
+        }
+        if (n == 0) {
+          more = false;
+          break;
+        }
+        got += static_cast<std::size_t>(n);
       }
-      int e = errno;
-      ::close(fd);
-      fail(numberForErrno(e, true));
+      if (total + got >= faults.readLimit) {
+        got = faults.readLimit - total;  // the file was cut short meanwhile
+        more = false;
+      }
+      total += got;
+      piece.resize(got);
+      std::string_view bytes = piece;
+      if (first) {
+        first = false;
+        // Editors may begin a UTF-8 file with a byte-order mark; it is no
+        // data.
+        if (dropByteOrderMark && bytes.starts_with(ByteOrderMark)) {
+          bytes.remove_prefix(ByteOrderMark.size());
+          size -= std::min<std::uint64_t>(size, ByteOrderMark.size());
+        }
+      }
+      if (!take(bytes, size) ) {
+        break;
+      }
     }
-    if (n == 0) {
-      break;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-    if (bytes.size() >= faults.readLimit) {
-      bytes.resize(faults.readLimit);  // the file was cut short meanwhile
-      break;
-    }
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
   ::close(fd);
-  // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
-  if (bytes.starts_with(ByteOrderMark)) {
-    bytes.erase(0, ByteOrderMark.size());
-  }
+}
+
+std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults,
+                          bool dropByteOrderMark = true) {
+  std::string bytes;
+  readFilePieces(
+      path, faults, 1 << 20,
+      [&](std::string_view piece, std::uint64_t size) {
+        if (bytes.empty()) {
+          bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1ULL << 32)));
+        }
+        bytes.append(piece);
+        return true;
+      },
+      dropByteOrderMark);
   return bytes;
 }
 
@@ -418,6 +467,11 @@ std::string readWholeFile(const fs::path& path, const FileStore::Faults& faults)
 
 std::string FileStore::readAll(std::string_view name) const {
   return readWholeFile(find(name), faults_);
+}
+
+void FileStore::readInPieces(std::string_view name, std::size_t pieceBytes,
+                             const PieceReader& take) const {
+  readFilePieces(find(name), faults_, pieceBytes, take);
 }
 
 void FileStore::setProgramDirectories(std::vector<fs::path> dirs) {
@@ -434,14 +488,18 @@ std::string FileStore::readProgramFile(std::string_view name) const {
     }
     std::string found = findEntry(dir, part);
     if (!found.empty() && !fs::is_directory(dir / found, ec)) {
-      return readWholeFile(dir / found, faults_);
+      return readWholeFile(dir / found, faults_, false);
     }
   }
   fail(err::FileNotFound);
 }
 
-void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
-  fs::path target = pathForWriting(name);
+namespace {
+
+// `bytes` under a temporary name beside `target`, renamed into place when
+// complete.
+void writeWhole(const fs::path& target, std::string_view bytes,
+                const FileStore::Faults& faults, int& writes) {
   checkReplaceable(target);
   static std::mt19937 rng{std::random_device{}()};
   fs::path temp;
@@ -462,7 +520,7 @@ void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
     fail(err::DeviceIo);
   }
   try {
-    writeFully(fd, bytes, faults_);
+    writeFully(fd, bytes, faults, writes, target);
     if (::fsync(fd) != 0 && errno != EINVAL) {
       fail(numberForErrno(errno));
     }
@@ -496,6 +554,12 @@ void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
   removeLeftoverTempFiles(target);
 }
 
+}  // namespace
+
+void FileStore::writeAll(std::string_view name, std::string_view bytes) const {
+  writeWhole(pathForWriting(name), bytes, faults_, writes_);
+}
+
 void FileStore::appendTo(std::string_view name, std::string_view bytes) const {
   fs::path target = pathForWriting(name);
   checkReplaceable(target);
@@ -506,12 +570,202 @@ void FileStore::appendTo(std::string_view name, std::string_view bytes) const {
     fail(numberForErrno(errno));
   }
   try {
-    writeFully(fd, bytes, faults_);
+    writeFully(fd, bytes, faults_, writes_, target);
   } catch (...) {
     ::close(fd);
     throw;
   }
   ::close(fd);
+}
+
+namespace {
+
+constexpr std::string_view StagedEnd = ".kora-new";
+constexpr std::string_view JournalEnd = ".kora-set";
+
+fs::path stagedPathOf(const fs::path& target) {
+  return target.parent_path() / ("." + target.filename().string() + std::string(StagedEnd));
+}
+
+void syncDirectory(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
+}
+
+bool regularFileThere(const fs::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The journal's lines: "R name" (the staged file takes the name) or
+// "D name" (the name is removed), bare names in the journal's directory.
+struct JournalEntry {
+  bool replace = false;
+  std::string name;
+};
+
+std::vector<JournalEntry> parseJournal(const std::string& text) {
+  std::vector<JournalEntry> entries;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.size() > 2 && (line[0] == 'R' || line[0] == 'D') && line[1] == ' ') {
+      entries.push_back({line[0] == 'R', line.substr(2)});
+    }
+  }
+  return entries;
+}
+
+}  // namespace
+
+void FileStore::stageWrite(std::string_view name, std::string_view bytes, bool append) const {
+  const fs::path target = pathForWriting(name);
+  checkReplaceable(target);
+  const fs::path staged = stagedPathOf(target);
+  if (!append && fs::is_symlink(staged)) {
+    ::unlink(staged.c_str());
+  }
+  const int fd = ::open(staged.c_str(),
+                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC |
+                            (append ? O_APPEND : O_TRUNC),
+                        0666);
+  if (fd < 0) {
+    fail(numberForErrno(errno));
+  }
+  try {
+    writeFully(fd, bytes, faults_, writes_, staged);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) {
+    fail(numberForErrno(errno));
+  }
+}
+
+void FileStore::discardStaged(std::string_view name) const {
+  const fs::path staged = stagedPathOf(pathForWriting(name));
+  if (regularFileThere(staged)) {
+    ::unlink(staged.c_str());
+  }
+}
+
+void FileStore::commitSet(std::string_view setName,
+                          const std::vector<std::string>& names) const {
+  const fs::path setPath = pathForWriting(setName);
+  const fs::path journalPath =
+      setPath.parent_path() / ("." + setPath.filename().string() + std::string(JournalEnd));
+  std::string text;
+  std::vector<std::pair<fs::path, bool>> targets;  // path, replaced (or removed)
+  for (const std::string& name : names) {
+    const fs::path target = pathForWriting(name);
+    checkReplaceable(target);
+    const fs::path staged = stagedPathOf(target);
+    const bool replace = regularFileThere(staged);
+    if (replace) {
+      // The staged bytes reach the disk before the journal names them.
+      const int fd = ::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
+        const int e = errno;
+        if (fd >= 0) {
+          ::close(fd);
+        }
+        fail(numberForErrno(e));
+      }
+      ::close(fd);
+    }
+    targets.emplace_back(target, replace);
+    text += replace ? "R " : "D ";
+    text += target.filename().string();
+    text += '\n';
+  }
+  if (journalPath.parent_path() != targets.front().first.parent_path()) {
+    fail(err::BadFileName);  // a set lives in one directory
+  }
+  // The journal is written whole and renamed into place like any file.
+  try {
+    writeWhole(journalPath, text, faults_, writes_);
+  } catch (...) {
+    // The set was never decided: the old one stays.
+    for (const auto& [target, replace] : targets) {
+      if (replace) {
+        ::unlink(stagedPathOf(target).c_str());
+      }
+    }
+    throw;
+  }
+  for (const auto& [target, replace] : targets) {
+    if (faults_.beforeStep) {
+      faults_.beforeStep(target);
+    }
+    if (replace) {
+      if (::rename(stagedPathOf(target).c_str(), target.c_str()) != 0) {
+        fail(numberForErrno(errno));
+      }
+    } else if (regularFileThere(target) && ::unlink(target.c_str()) != 0) {
+      fail(numberForErrno(errno));
+    }
+  }
+  syncDirectory(journalPath.parent_path());
+  ::unlink(journalPath.c_str());
+}
+
+void FileStore::settleSet(std::string_view setName,
+                          const std::vector<std::string>& names) const {
+  const fs::path setPath = pathForWriting(setName);
+  const fs::path dir = setPath.parent_path();
+  const fs::path journalPath =
+      dir / ("." + setPath.filename().string() + std::string(JournalEnd));
+  std::vector<fs::path> targets;
+  for (const std::string& name : names) {
+    targets.push_back(pathForWriting(name));
+  }
+  removeLeftoverTempFiles(journalPath);
+  if (!regularFileThere(journalPath)) {
+    for (const fs::path& target : targets) {
+      const fs::path staged = stagedPathOf(target);
+      if (regularFileThere(staged)) {
+        ::unlink(staged.c_str());
+      }
+    }
+    return;
+  }
+  const std::vector<JournalEntry> entries = parseJournal(readWholeFile(journalPath, {}));
+  if (names.empty()) {
+    // The journal's own names, as far as they are plain names of files in
+    // its directory.
+    for (const JournalEntry& e : entries) {
+      if (!e.name.empty() && e.name[0] != '.' && e.name.find('/') == std::string::npos) {
+        targets.push_back(dir / e.name);
+      }
+    }
+  }
+  for (const fs::path& target : targets) {
+    const std::string fileName = target.filename().string();
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(),
+                     [&](const JournalEntry& e) { return e.name == fileName; });
+    const fs::path staged = stagedPathOf(target);
+    if (regularFileThere(staged)) {
+      if (::rename(staged.c_str(), target.c_str()) != 0) {
+        fail(numberForErrno(errno));
+      }
+    } else if (entry != entries.end() && !entry->replace && regularFileThere(target)) {
+      if (::unlink(target.c_str()) != 0) {
+        fail(numberForErrno(errno));
+      }
+    }
+  }
+  syncDirectory(dir);
+  ::unlink(journalPath.c_str());
 }
 
 void FileStore::remove(std::string_view name) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ class FileStore {
     int writeError = 0;  // errno of writing a file's bytes (ENOSPC: disk full)
     int openError = 0;   // errno of opening a file to read it (ENOENT: it vanished)
     std::size_t readLimit = static_cast<std::size_t>(-1);  // reads end early
+    // Writes of bytes that succeed before writeError applies.
+    int writesBeforeError = 0;
+    // Called before every write of bytes to a file and before every rename
+    // of a file set's commit, with the path concerned: a test stops the
+    // process there to see what a stop at that moment leaves.
+    std::function<void(const std::filesystem::path&)> beforeStep;
   };
   void injectFaults(const Faults& faults) { faults_ = faults; }
   std::filesystem::path driveDirectory(char letter) const;
@@ -53,19 +60,43 @@ class FileStore {
   // they are looked for in these directories in turn, case-blind. By
   // default only the current directory.
   void setProgramDirectories(std::vector<std::filesystem::path> dirs);
-  // The bytes of the first program file of that name; err::FileNotFound
-  // when no directory holds it.
+  // The bytes of the first program file of that name, every one of them (a
+  // file of fixed records has no byte-order mark); err::FileNotFound when no
+  // directory holds it.
   std::string readProgramFile(std::string_view name) const;
 
   bool exists(std::string_view name) const;
   // The file's bytes, without a UTF-8 byte-order mark at its start.
   std::string readAll(std::string_view name) const;
+  // The same bytes in pieces of `pieceBytes` (the last shorter), each to
+  // `take` with the size of the whole file (without a byte-order mark);
+  // `take` returns false to read no further. For files too large to hold.
+  using PieceReader = std::function<bool(std::string_view piece, std::uint64_t size)>;
+  void readInPieces(std::string_view name, std::size_t pieceBytes,
+                    const PieceReader& take) const;
   // Writes the whole file under a temporary name in the same directory and
   // renames it into place only when complete, so a failure never leaves a
   // damaged file and an old file stays as it was. A temporary file of the
   // same name left by a run stopped while saving is removed.
   void writeAll(std::string_view name, std::string_view bytes) const;
   void appendTo(std::string_view name, std::string_view bytes) const;
+
+  // Files replaced together as one set, so that after any stop a reader
+  // finds either all the old files or all the new ones. Each new file is
+  // written (stageWrite, in one go or in pieces) under its staged name,
+  // "." + its name + ".kora-new", beside it. commitSet then records the set
+  // in a journal ("." + the name of `setName` + ".kora-set", in the same
+  // directory), renames every staged file into place, removes every name
+  // of the set that has no staged file, and deletes the journal: once the
+  // journal is there the new set is decided. settleSet finishes what a stop
+  // left: with a journal there it rolls the set forward; without one it
+  // drops staged files (the old set stays). Call it before the files of a
+  // set are read or staged; with no names it rolls forward the names the
+  // journal holds.
+  void stageWrite(std::string_view name, std::string_view bytes, bool append) const;
+  void discardStaged(std::string_view name) const;
+  void commitSet(std::string_view setName, const std::vector<std::string>& names) const;
+  void settleSet(std::string_view setName, const std::vector<std::string>& names) const;
   void remove(std::string_view name) const;
   void rename(std::string_view from, std::string_view to) const;
 
@@ -93,6 +124,7 @@ class FileStore {
   std::array<std::filesystem::path, 26> drives_;
   std::filesystem::path current_ = ".";
   Faults faults_;
+  mutable int writes_ = 0;  // writes of bytes so far, for writesBeforeError
   bool confined_ = false;
   std::vector<std::filesystem::path> programDirectories_{"."};
 };

@@ -47,6 +47,12 @@ bool inside(const PixelRect& r, std::int64_t x, std::int64_t y) {
 
 GraphicsScreen::GraphicsScreen() { chars_.fill(' '); }
 
+void GraphicsScreen::restore(const GraphicsScreen& saved) {
+  const std::uint64_t version = std::max(version_, saved.version_);
+  *this = saved;
+  version_ = version + 1;
+}
+
 void GraphicsScreen::show() {
   shown_ = true;
   touch();

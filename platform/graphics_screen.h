@@ -104,6 +104,10 @@ class GraphicsScreen : public TextCells {
   // end can tell when to redraw.
   std::uint64_t version() const { return version_; }
 
+  // Puts back a screen saved earlier by copying, counted as one change so a
+  // front end redraws it.
+  void restore(const GraphicsScreen& saved);
+
   // Every pixel colour 0, every text cell blank, cursor to row 1, column 1.
   // The window and viewport stay as they are.
   void clear();

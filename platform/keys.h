@@ -12,6 +12,9 @@ namespace keys {
 inline const Key Return = "\r";
 inline const Key Backspace = "\b";
 inline const Key Escape = "\x1b";
+// Ctrl-C, character code 3 as on the PC. The shell's key reading asks
+// whether to end the run instead of handing it to the question.
+inline const Key CtrlC = "\x03";
 inline Key scan(int code) { return Key{'\0', static_cast<char>(code)}; }
 inline const Key F1 = scan(59);
 inline const Key F2 = scan(60);

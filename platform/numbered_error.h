@@ -5,7 +5,7 @@ namespace kora {
 // The program's error codes. Six of them are shown to the user in plain
 // words by the geobase file-error handler; the others appear by number.
 namespace err {
-inline constexpr int Overflow = 6;  // a real does not fit its 16-bit integer
+inline constexpr int Overflow = 6;  // a real does not fit its integer
 inline constexpr int OutOfMemory = 7;
 inline constexpr int SubscriptOutOfRange = 9;  // a missing table entry
 inline constexpr int DivisionByZero = 11;

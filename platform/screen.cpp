@@ -12,24 +12,32 @@ void Screen::clear() {
   cells_.fill(Cell{' ', fg_, bg_});
   row_ = 1;
   col_ = 1;
-  ++version_;
+  changed();
 }
 
 void Screen::locate(int row, int col) {
   row_ = std::clamp(row, 1, Rows);
   col_ = std::clamp(col, 1, Cols);
-  ++version_;
+  changed();
 }
 
 void Screen::restore(const Screen& saved) {
-  std::uint64_t version = std::max(version_, saved.version_);
+  const std::uint64_t version = std::max(version_, saved.version_);
+  ScreenWatcher* watcher = watcher_;
   *this = saved;
-  version_ = version + 1;
+  watcher_ = watcher;
+  version_ = version;
+  changed();
 }
 
 void Screen::setColours(int fg, int bg) {
   fg_ = static_cast<std::uint8_t>(fg & 15);
   bg_ = static_cast<std::uint8_t>(bg & 7);
+}
+
+void Screen::setBorder(int border) {
+  border_ = static_cast<std::uint8_t>(border & 15);
+  changed();
 }
 
 void Screen::scrollBody() {
@@ -45,7 +53,7 @@ void Screen::newLine() {
   } else if (row_ < 24) {
     ++row_;
   }
-  ++version_;
+  changed();
 }
 
 void Screen::putChar(std::uint8_t ch) {
@@ -67,7 +75,7 @@ void Screen::print(std::string_view cp437) {
       putChar(static_cast<std::uint8_t>(c));
     }
   }
-  ++version_;
+  changed();
 }
 
 std::string Screen::rowText(int row) const {

@@ -18,6 +18,16 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+class Screen;
+
+// Told of every change of a screen right after it is made, on the thread
+// that made it: a front end that shows the screen while the program works.
+class ScreenWatcher {
+ public:
+  virtual ~ScreenWatcher() = default;
+  virtual void screenChanged(const Screen& screen) = 0;
+};
+
 // The 80 x 25 text screen of the PC console, as a grid of cells with a
 // cursor, the current colours and a border colour. Rows and columns count
 // from 1. Writing follows the PC rules: text past column 80 wraps to the
@@ -44,11 +54,12 @@ class Screen : public TextCells {
   void newLine() override;
 
   // Puts back a screen saved earlier by copying: cells, cursor, colours
-  // and border, counted as one change so a front end redraws it.
+  // and border, counted as one change so a front end redraws it. The
+  // watcher stays the one this screen has.
   void restore(const Screen& saved);
 
   void setColours(int fg, int bg);
-  void setBorder(int border) { border_ = static_cast<std::uint8_t>(border & 15); }
+  void setBorder(int border);
   int foreground() const { return fg_; }
   int background() const { return bg_; }
   int border() const { return border_; }
@@ -61,6 +72,9 @@ class Screen : public TextCells {
 
   // Counts every change, so a front end can tell when to redraw.
   std::uint64_t version() const { return version_; }
+  // The watcher told of each change from now on; none with nullptr. A copy
+  // of the screen tells the same watcher of its own changes.
+  void setWatcher(ScreenWatcher* watcher) { watcher_ = watcher; }
 
  private:
   static std::size_t index(int row, int col) {
@@ -68,6 +82,12 @@ class Screen : public TextCells {
   }
   void putChar(std::uint8_t ch);
   void scrollBody();
+  void changed() {
+    ++version_;
+    if (watcher_ != nullptr) {
+      watcher_->screenChanged(*this);
+    }
+  }
 
   std::array<Cell, Rows * Cols> cells_{};
   int row_ = 1;
@@ -76,6 +96,7 @@ class Screen : public TextCells {
   std::uint8_t bg_ = 0;
   std::uint8_t border_ = 0;
   std::uint64_t version_ = 0;
+  ScreenWatcher* watcher_ = nullptr;
 };
 
 }  // namespace kora

@@ -1,6 +1,7 @@
 #include "points/points_dialogues.h"
 
 #include "shell/file_naming.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 
 namespace kora {
@@ -31,8 +32,8 @@ bool savePointsDialogue(Session& s, const PointSet& set) {
   drawScreenFrame(s);
   locate(s, 5, 1);
   listPointsFiles(s);
-  const std::string name = pickExtensionCharacter(
-      s, "Enter the last character of the file extension to save:", "PT");
+  const std::string name = pickFileToWrite(
+      s, "Enter the last character of the file extension to save:", "PT", PointsFileContents);
   beepAndClearBottomLine(s);
   print(s, "Writing points file: " + name);
   writePointsFile(s, name, set);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/replace_question.h"
 #include "shell/session.h"
 
 namespace kora {
@@ -72,5 +73,9 @@ PointSet readPointsFile(Session& s, const std::string& name, int location,
 // a failed write leaves the old file as it was.
 void writePointsFile(Session& s, const std::string& name, const PointSet& set,
                      int location = loc::WritePointsFile);
+
+// What the replace question says a points file holds: its count line.
+inline constexpr FileContents PointsFileContents{FileContents::Count::FirstNumber,
+                                                 "points"};
 
 }  // namespace kora

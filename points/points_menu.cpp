@@ -10,6 +10,7 @@
 #include "shell/print_screen.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -45,23 +46,25 @@ void runPointsMenu(Session& s) {
         return;
       }
     } while (s.state.optionChosen < 1);
-    switch (s.state.optionChosen) {
-      case 1:
-        createPointsFile(s);
-        break;
-      case 2:
-        viewOrEditPointsFile(s);
-        break;
-      case 3:
-        combinePointsFiles(s);
-        break;
-      case 4:
-        findDistanceBetweenPoints(s);
-        break;
-      default:
-        createPointsWeightsFile(s);
-        break;
-    }
+    runMenuOption(s, [&] {
+      switch (s.state.optionChosen) {
+        case 1:
+          createPointsFile(s);
+          break;
+        case 2:
+          viewOrEditPointsFile(s);
+          break;
+        case 3:
+          combinePointsFiles(s);
+          break;
+        case 4:
+          findDistanceBetweenPoints(s);
+          break;
+        default:
+          createPointsWeightsFile(s);
+          break;
+      }
+    });
   }
 }
 
@@ -97,12 +100,14 @@ void enterPoint(Session& s, PointSet& set, const std::string& prompt) {
 // Entries from row 7, 17 to a page.
 PointSet enterNewPoints(Session& s, int n) {
   PointSet set;
+  TypedWork typed(s);
   locate(s, 7, 1);
   for (int i = 1; i <= n; ++i) {
     if (s.screen().cursorRow() == 24) {
       clearRows(s, 7, 24);
     }
     enterPoint(s, set, "For point #" + numberForm(i) + ", enter its X,Y coordinates: ");
+    typed.hold();
   }
   return set;
 }
@@ -114,6 +119,8 @@ void createPointsFile(Session& s) {
     setSection(s, "1.41", "CREATING A NEW POINTS FILE");
     const int n = askPointCount(s);
     const PointSet set = enterNewPoints(s, n);
+    TypedWork typed(s);
+    typed.hold();
     if (askNoOnly(s, "Are these points okay as entered -- Y/N? ")) {
       savePointsDialogue(s, set);
       return;
@@ -155,8 +162,8 @@ void listPoints(Session& s, const PointSet& set) {
 
 // Returns false when the addition is refused, so the question is asked
 // again.
-bool addPoints(Session& s, PointSet& set) {
-  const int k = keyValue(promptKey(s, "How many points do you want to add (max 9): "));
+bool addPoints(Session& s, PointSet& set, TypedWork& typed) {
+  const int k = keyValue(askKey(s, "How many points do you want to add (max 9): "));
   if (set.count() + k >= MaxPoints + 1) {
     promptKey(s, TooManyPoints);
     return false;
@@ -165,15 +172,16 @@ bool addPoints(Session& s, PointSet& set) {
   locate(s, 5, 1);
   for (int j = 1; j <= k; ++j) {
     enterPoint(s, set, "For point no" + numberForm(j) + ", enter the X,Y coordinates:  ");
+    typed.hold();
   }
   return true;
 }
 
-void deletePoints(Session& s, PointSet& set) {
+void deletePoints(Session& s, PointSet& set, TypedWork& typed) {
   const int n = set.count();
   int m = 0;
   do {
-    m = keyValue(promptKey(s, "How many points do you want to delete (max 9): "));
+    m = keyValue(askKey(s, "How many points do you want to delete (max 9): "));
   } while (m < 1 || m > n);
   drawScreenFrame(s);
   locate(s, 5, 1);
@@ -186,6 +194,7 @@ void deletePoints(Session& s, PointSet& set) {
           {-32768, 32767});
       if (p && *p >= 1 && *p <= n) {
         marked[static_cast<std::size_t>(*p) - 1] = true;
+        typed.hold();
         break;
       }
     }
@@ -201,9 +210,10 @@ void viewOrEditPointsFile(Session& s) {
   PointSet set = choosePointsFile(s).points;
   drawScreenFrame(s);
   listPoints(s, set);
+  TypedWork typed(s);
   while (set.count() != MaxPoints) {
     if (!askYesOnly(s, "Do you want to add new points to the file -- Y/N? ") ||
-        addPoints(s, set)) {
+        addPoints(s, set, typed)) {
       break;
     }
   }
@@ -212,7 +222,7 @@ void viewOrEditPointsFile(Session& s) {
   // not asked of a full set).
   if (set.count() > 0 &&
       askYesOnly(s, "Do you want to delete points from the file -- Y/N?")) {
-    deletePoints(s, set);
+    deletePoints(s, set, typed);
   }
   savePointsDialogue(s, set);
 }

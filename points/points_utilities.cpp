@@ -12,8 +12,10 @@
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/print_screen.h"
+#include "shell/replace_question.h"
 #include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 
 namespace kora {
@@ -102,7 +104,7 @@ void explainPointsWeights(Session& s) {
 }
 
 // One weight per point from row 7, 17 to a page.
-std::vector<float> enterWeights(Session& s, int n) {
+std::vector<float> enterWeights(Session& s, int n, TypedWork& typed) {
   drawScreenFrame(s);
   locate(s, 5, 1);
   print(s, "Entering weights for" + numberForm(n) + "points: ");
@@ -115,6 +117,7 @@ std::vector<float> enterWeights(Session& s, int n) {
     }
     weights.push_back(
         askReal(s, "For point no" + numberForm(i) + ", enter the desired weight: "));
+    typed.hold();
   }
   return weights;
 }
@@ -124,6 +127,7 @@ std::vector<float> enterWeights(Session& s, int n) {
 void createPointsWeightsFile(Session& s) {
   setSection(s, "1.45", "CREATING A POINTS WEIGHTS FILE");
   std::vector<float> weights;
+  TypedWork typed(s);
   do {
     explainPointsWeights(s);
     if (!askNoOnly(s, "Do you want to proceed with this option -- Y/N? ")) {
@@ -131,10 +135,11 @@ void createPointsWeightsFile(Session& s) {
     }
     locate(s, 9, 1);
     const PointSet set = choosePointsFile(s).points;
-    weights = enterWeights(s, set.count());
+    weights = enterWeights(s, set.count(), typed);
   } while (!askNoOnly(s, "Are these weights okay as entered -- Y/N? "));
-  const std::string name = pickExtensionCharacter(
-      s, "Enter the last character of the filename extension you want: ", "WP");
+  const std::string name =
+      pickFileToWrite(s, "Enter the last character of the filename extension you want: ",
+                      "WP", {FileContents::Count::Lines, "weights"});
   beepAndClearBottomLine(s);
   print(s, "Writing file " + name + " . . . .");
   writePointsWeightsFile(s, name, weights);

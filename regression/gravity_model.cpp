@@ -105,7 +105,7 @@ std::string chooseInteractionFile(Session& s) {
 GravityDependent chooseDependent(Session& s) {
   for (;;) {
     const Key& key =
-        promptKey(s, "Select Gravity (G) or Distance (D) as your dependent variable.");
+        askKey(s, "Select Gravity (G) or Distance (D) as your dependent variable.");
     if (key == "G" || key == "g") {
       return GravityDependent::Gravity;
     }
@@ -136,18 +136,30 @@ void readCentroids(Session& s, int regions, std::vector<float>& cx,
   }
 }
 
-void showSkippedPairs(Session& s, int skipped, int pairs) {
+std::string pairsText(int n) { return numberForm(n) + (n == 1 ? "pair" : "pairs"); }
+
+// Which pairs of the interaction file the fit leaves out, and why.
+void showLeftOutPairs(Session& s, const GravityObservations& obs, int pairs) {
   beepAndClearBottomLine(s);
   drawScreenFrame(s);
   locate(s, 5, 1);
-  printLine(s, "KORA has left" + numberForm(skipped) + "of the" + numberForm(pairs) +
-                   "pairs of regions out of the analysis.");
-  printLine(s);
-  printLine(s, "The model needs the logarithm of the distance between two regions");
-  printLine(s, "and of their interaction divided by the product of their values");
-  printLine(s, "of the variable.  No logarithm exists for a pair whose interaction");
-  printLine(s, "or variable value is zero or negative, or for two regions with the");
-  printLine(s, "same centroid.");
+  printLine(s, "KORA has left" + numberForm(obs.selfPairs + obs.skippedPairs) + "of the" +
+                   numberForm(pairs) + "pairs of regions out of the analysis.");
+  if (obs.selfPairs > 0) {
+    printLine(s);
+    printLine(s, "The" + pairsText(obs.selfPairs) +
+                     " of a region with itself: a region has no distance from");
+    printLine(s, "itself, and the interaction file holds no flow between two regions");
+    printLine(s, "for it.");
+  }
+  if (obs.skippedPairs > 0) {
+    printLine(s);
+    printLine(s, "The" + pairsText(obs.skippedPairs) + " without a logarithm: the model needs");
+    printLine(s, "the logarithm of the distance between two regions and of their");
+    printLine(s, "interaction divided by the product of their values of the variable.");
+    printLine(s, "No logarithm exists for a pair whose interaction or variable value is");
+    printLine(s, "zero or negative, or for two regions with the same centroid.");
+  }
   waitForAnyKey(s);
 }
 
@@ -179,8 +191,8 @@ void runGravityModel(Session& s) {
       readInteractions(s, interactionFile, table.regionCount);
   const GravityObservations obs =
       buildGravityObservations(values, cx, cy, interactions, dependent);
-  if (obs.skippedPairs > 0) {
-    showSkippedPairs(s, obs.skippedPairs, static_cast<int>(interactions.size()));
+  if (obs.selfPairs + obs.skippedPairs > 0) {
+    showLeftOutPairs(s, obs, static_cast<int>(interactions.size()));
   }
   s.state.sectionTitle = name + " GRAVITY MODEL (DV = " + obs.input.dependentName + ")";
   runRegressionAnalysis(s, obs.input);

@@ -9,10 +9,10 @@ namespace kora {
 bool ExclusionRule::excludes(float value) const {
   switch (kind) {
     case Kind::Range:
-      return static_cast<float>(low) <= value && value <= static_cast<float>(high);
+      return low <= static_cast<double>(value) && static_cast<double>(value) <= high;
     case Kind::SingleValues:
-      return std::any_of(values.begin(), values.end(), [value](std::int16_t v) {
-        return value == static_cast<float>(v);
+      return std::any_of(values.begin(), values.end(), [value](double v) {
+        return static_cast<double>(value) == v;
       });
     case Kind::None:
       break;
@@ -73,16 +73,16 @@ GravityObservations buildGravityObservations(std::span<const float> values,
         return out;
       }
       const float interaction = interactions[next++];
-      // Computed in single precision, as the program holds its reals.
-      float ld = 0.0f;
-      bool defined = true;
-      if (j != i) {
-        const float dx = cx[j] - cx[i];
-        const float dy = cy[j] - cy[i];
-        const float distance = std::sqrt(dx * dx + dy * dy);
-        defined = distance > 0.0f;
-        ld = std::log(distance);
+      if (j == i) {
+        ++out.selfPairs;
+        continue;
       }
+      // Computed in single precision, as the program holds its reals.
+      const float dx = cx[j] - cx[i];
+      const float dy = cy[j] - cy[i];
+      const float distance = std::sqrt(dx * dx + dy * dy);
+      bool defined = distance > 0.0f;
+      const float ld = std::log(distance);
       defined = defined && interaction > 0.0f && values[i] > 0.0f && values[j] > 0.0f;
       const float lg = std::log(interaction / (values[j] * values[i]));
       // A ratio beyond the single-precision range has no usable logarithm

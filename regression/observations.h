@@ -19,9 +19,11 @@ inline constexpr int MaxExcludedValues = 10;
 struct ExclusionRule {
   enum class Kind { None, Range, SingleValues };
   Kind kind = Kind::None;
-  std::int16_t low = 0;
-  std::int16_t high = 0;
-  std::vector<std::int16_t> values;  // 1..MaxExcludedValues entries
+  // Whole numbers as typed, rounded; held as doubles so that any data
+  // value can be a bound.
+  double low = 0;
+  double high = 0;
+  std::vector<double> values;  // 1..MaxExcludedValues entries
 
   bool excludes(float value) const;
 };
@@ -35,10 +37,13 @@ RegressionInput assembleObservations(const VariableTable& table, int dependent,
                                      std::span<const int> independents,
                                      std::span<const ExclusionRule> rules);
 
-// The gravity model's observations: one per pair of regions (i, j), j <= i,
-// in the order of the interaction file. The gravity term is
-// ln(Iij / (Vi * Vj)), the distance term ln(Dij), and 0 for a region paired
-// with itself.
+// The gravity model's observations: one per pair of different regions
+// (i, j), j < i, in the order of the interaction file. The gravity term is
+// ln(Iij / (Vi * Vj)), the distance term ln(Dij). A region paired with
+// itself is no observation: it has no distance from itself, and its entry
+// in the interaction file (1 as the interaction dialogue stores it) is no
+// flow between regions; taken with a distance term of 0 such pairs would
+// pull the fitted slope towards them.
 enum class GravityDependent { Gravity, Distance };
 
 inline constexpr int GravityVariableNumber = 1;
@@ -48,6 +53,8 @@ inline constexpr const char* DistanceLabel = "Log(n) Distance";
 
 struct GravityObservations {
   RegressionInput input;
+  // The pairs (i, i) of the file, left out.
+  int selfPairs = 0;
   // Pairs left out because one of their logarithms does not exist: an
   // interaction or a variable value that is zero or negative, or two
   // different regions at the same centroid.

@@ -10,7 +10,6 @@
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
 #include "shell/picture.h"
-#include "shell/rounding.h"
 #include "shell/screen_ops.h"
 #include "shell/typed_input.h"
 #include "variables/variable_file.h"
@@ -78,7 +77,7 @@ std::optional<int> chooseDependent(Session& s, const VariableTable& table) {
 int askIndependentCount(Session& s) {
   for (;;) {
     const int n =
-        keyValue(promptKey(s, "How many independent variables do you want (max 4) "));
+        keyValue(askKey(s, "How many independent variables do you want (max 4) "));
     if (n >= 1 && n <= MaxIndependent) {
       return n;
     }
@@ -139,17 +138,11 @@ void backToAnsweredRow(Session& s) {
   locate(s, row, 1);
 }
 
-// A bound or an excluded value: a whole number of 16 bits. A number beyond
-// that range is asked for again on the same row.
-std::int16_t readWholeNumber(Session& s, const std::string& text) {
-  return askCount(s, text, {-32768, 32767}).value_or(0);
-}
-
 ExclusionRule readRangeRule(Session& s) {
   ExclusionRule rule;
   rule.kind = ExclusionRule::Kind::Range;
-  rule.low = readWholeNumber(s, "Enter the starting value of the excluded range: ");
-  rule.high = readWholeNumber(s, "Enter the ending value of the excluded range: ");
+  rule.low = askWholeNumber(s, "Enter the starting value of the excluded range: ");
+  rule.high = askWholeNumber(s, "Enter the ending value of the excluded range: ");
   return rule;
 }
 
@@ -167,7 +160,7 @@ ExclusionRule readSingleValuesRule(Session& s) {
   }
   for (int j = 1; j <= *count; ++j) {
     rule.values.push_back(
-        readWholeNumber(s, "Enter value" + numberForm(j) + "to be excluded: "));
+        askWholeNumber(s, "Enter value" + numberForm(j) + "to be excluded: "));
   }
   return rule;
 }
@@ -186,7 +179,7 @@ void askExclusion(Session& s, const std::string& name, ExclusionRule& rule) {
   printLine(s);
   Key key;
   do {
-    key = promptKey(s, "Choose desired option:  ");
+    key = askKey(s, "Choose desired option:  ");
   } while (key != "1" && key != "2" && key != "3");
   drawScreenFrame(s);
   if (key == "1") {
@@ -197,6 +190,11 @@ void askExclusion(Session& s, const std::string& name, ExclusionRule& rule) {
 }
 
 }  // namespace
+
+std::optional<RegressionSelection> chooseRegressionVariables(Session& s,
+                                                             const VariableTable& table) {
+  return chooseVariables(s, table);
+}
 
 double readNumberOnRow23(Session& s, std::string_view prompt) {
   printAt(s, 23, 1, std::string(78, ' '));
@@ -238,7 +236,7 @@ void runExclusionPass(Session& s, const VariableTable& table,
                       const RegressionSelection& sel, std::vector<ExclusionRule>& rules) {
   Key key;
   do {
-    key = promptKey(
+    key = askKey(
         s,
         "Press <D> to exclude from dependent, <I> to exclude from independent variable.");
   } while (key != "D" && key != "d" && key != "I" && key != "i");

@@ -28,6 +28,12 @@ struct RegressionSelection {
   std::vector<int> independents;
 };
 
+// Steps 3 to 8 of the regression dialogue: the list of variables, the
+// dependent and independent variables and the confirmation, until the
+// user confirms them (nullopt when RETURN gives up).
+std::optional<RegressionSelection> chooseRegressionVariables(Session& s,
+                                                             const VariableTable& table);
+
 // The confirmation screen of the chosen variables.
 void showSelection(Session& s, const VariableTable& table,
                    const RegressionSelection& sel);

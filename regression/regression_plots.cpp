@@ -125,7 +125,7 @@ std::string scatterXLabel(float value) { return axisLabel(value, Axis::X); }
 
 std::optional<std::vector<std::string>> scatterplotRows(
     std::span<const float> y, std::span<const float> x,
-    const std::optional<FittedLine>& line) {
+    const std::optional<FittedLine>& line, const ScatterMarks& marks) {
   const std::size_t n = std::min(y.size(), x.size());
   if (n == 0) {
     return std::nullopt;
@@ -154,6 +154,16 @@ std::optional<std::vector<std::string>> scatterplotRows(
   for (int col = ScatterAxisColumn; col <= 78; ++col) {
     grid.put(ScatterAxisRow, col, '-');
   }
+  if (marks.quadrants) {
+    const int zeroColumn = roundPosition(xs * (0 - xMin) + ScatterAxisColumn);
+    const int zeroRow = roundPosition(static_cast<float>(ScatterAxisRow) - ys * (0 - yMin));
+    if (zeroColumn > ScatterAxisColumn && zeroColumn <= 78) {
+      for (int row = 3; row < ScatterAxisRow; ++row) grid.put(row, zeroColumn, ':');
+    }
+    if (zeroRow >= 3 && zeroRow < ScatterAxisRow) {
+      for (int col = ScatterAxisColumn + 1; col <= 78; col += 2) grid.put(zeroRow, col, ':');
+    }
+  }
   if (line) {
     const float h0 = ys * (line->A + line->slope * xMin - yMin);
     const float ratio = ys / xs;
@@ -163,11 +173,22 @@ std::optional<std::vector<std::string>> scatterplotRows(
       grid.put(ScatterAxisRow - roundPosition(height), c, '.');
     }
   }
+  if (marks.quadrants) {
+    grid.write(3, ScatterAxisColumn + 2, "Low-High");
+    grid.write(3, 78 - 8, "High-High");
+    grid.write(ScatterAxisRow - 1, ScatterAxisColumn + 2, "Low-Low");
+    grid.write(ScatterAxisRow - 1, 78 - 7, "High-Low");
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const float px = xs * (x[i] - xMin);
     const float py = ys * (y[i] - yMin);
-    grid.put(roundPosition(static_cast<float>(ScatterAxisRow) - py),
-             roundPosition(px + ScatterAxisColumn), '*');
+    const int row = roundPosition(static_cast<float>(ScatterAxisRow) - py);
+    const int col = roundPosition(px + ScatterAxisColumn);
+    if (i < marks.pointLabels.size()) {
+      grid.write(row, col, marks.pointLabels[i]);
+    } else {
+      grid.put(row, col, '*');
+    }
   }
   for (int t = 1; t <= 4; ++t) {
     grid.put(ScatterAxisRow - 5 * t, ScatterAxisColumn, '+');
@@ -180,8 +201,8 @@ std::optional<std::vector<std::string>> scatterplotRows(
     xLabels += scatterXLabel(static_cast<float>(10 * t) / xs + xMin);
   }
   grid.write(24, 10, xLabels);
-  grid.write(5, 1, "Dependent");
-  grid.write(6, 1, "Variable");
+  grid.write(5, 1, marks.yCaption1);
+  grid.write(6, 1, marks.yCaption2);
   return std::move(grid).rows();
 }
 

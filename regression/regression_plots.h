@@ -32,6 +32,17 @@ struct FittedLine {
   float slope = 0;  // of the one independent variable
 };
 
+// What a plot other than the regression's adds: the two words left of the
+// y axis (rows 5 and 6), dotted lines through x = 0 and y = 0 with the
+// names of the four quadrants in the corners of the plot area, and a label
+// per point written in its place instead of "*".
+struct ScatterMarks {
+  std::string yCaption1 = "Dependent";
+  std::string yCaption2 = "Variable";
+  bool quadrants = false;
+  std::vector<std::string> pointLabels;  // empty, or one per point
+};
+
 // The 25 text rows of the plot, row r at index r - 1, each 80 characters.
 // Rows 1 and 2 belong to the screen frame and are blank except where a
 // point or the fitted line reaches them, so the caller draws the frame and
@@ -43,7 +54,7 @@ struct FittedLine {
 // fitted line outside the screen are skipped.
 std::optional<std::vector<std::string>> scatterplotRows(
     std::span<const float> y, std::span<const float> x,
-    const std::optional<FittedLine>& line);
+    const std::optional<FittedLine>& line, const ScatterMarks& marks = {});
 
 // The scatterplot of a fitted regression against independent variable
 // `independent` (1..K-1); the fitted line is drawn when there is only one

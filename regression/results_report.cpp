@@ -56,7 +56,9 @@ void printDegreesOfFreedom(Session& s, int df) {
   printAtTab(s, start < 41 ? start : 41, text);
 }
 
-void printRowsOf(Session& s, const std::vector<std::string>& rows) {
+}  // namespace
+
+void printPlotRows(Session& s, const std::vector<std::string>& rows) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       if (rows[r][c] != ' ') {
@@ -66,8 +68,6 @@ void printRowsOf(Session& s, const std::vector<std::string>& rows) {
     }
   }
 }
-
-}  // namespace
 
 void showResultsScreen(Session& s, const RegressionInput& in, const RegressionResult& r) {
   const int k = r.K;
@@ -200,7 +200,7 @@ void showScatterplots(Session& s, const RegressionInput& in, const RegressionRes
     drawScreenFrame(s);
     const auto rows = scatterplotRows(in, r, v);
     if (rows) {
-      printRowsOf(s, *rows);
+      printPlotRows(s, *rows);
     } else {
       // Only data without a range get here: the scale would divide by zero.
       printAt(s, 5, 1, "Every observation has the same value of the dependent or of the");

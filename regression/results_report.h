@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "regression/regression_records.h"
 #include "shell/session.h"
@@ -32,6 +33,10 @@ void showResidualPlot(Session& s, const RegressionInput& input,
                       const RegressionResult& result);
 void showScatterplots(Session& s, const RegressionInput& input,
                       const RegressionResult& result);
+
+// Writes every cell of a plot's 25 rows (scatterplotRows) that is not a
+// space over the frame drawn.
+void printPlotRows(Session& s, const std::vector<std::string>& rows);
 
 // One line of the residual table without its line end: the observation
 // number (1..N), the observed and predicted values, the standardized

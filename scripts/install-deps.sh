@@ -11,6 +11,7 @@ command -v make >/dev/null 2>&1 || need="$need make"
 [ -f /usr/include/ncursesw/curses.h ] || [ -f /usr/include/ncurses.h ] || need="$need libncurses-dev"
 [ -f /usr/include/png.h ] || need="$need libpng-dev"
 [ -f /usr/include/gdal/gdal.h ] || need="$need libgdal-dev"
+[ -f /usr/include/geos_c.h ] || need="$need libgeos-dev"
 command -v pkg-config >/dev/null 2>&1 || need="$need pkg-config"
 [ -f /usr/include/chafa/chafa.h ] || need="$need libchafa-dev"
 # Debian's libchafa-dev does not pull in the GLib headers its own need.

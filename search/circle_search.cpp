@@ -35,13 +35,14 @@ std::string chooseCircleSearchFile(Session& s) {
       loc::ChooseCirclePoints);
 }
 
+// One key, 1 to 9; any other key asks again.
 int askCircleCount(Session& s) {
   for (;;) {
-    beepAndClearBottomLine(s);
-    if (auto count = askCount(s, "How many circles do you want to search (1-9)",
-                              {1, MaxSearchCircles, true})) {
+    const Key& key = askKey(s, "How many circles do you want to search (1-9)?");
+    const int count = keyValue(key);
+    if (key.size() == 1 && count >= 1 && count <= MaxSearchCircles) {
       beepAndClearBottomLine(s);
-      return *count;
+      return count;
     }
   }
 }
@@ -59,22 +60,33 @@ std::vector<SearchCircle> enterCircles(Session& s, int count) {
     locate(s, h + k, 20);
     const TypedReals centre = askReals(s, "", 2);
     locate(s, h + k, 50);
-    const float radius = askPositiveReal(s, "");
+    // Only the square is used: a negative radius acts as its absolute
+    // value, and 0 finds the points exactly at the centre.
+    const float radius = askReal(s, "");
     circles.push_back({centre.values[0], centre.values[1], radius});
   }
   return circles;
 }
 
-// The results heading: each circle's centre and radius 7 columns apart,
-// from column 17; a wider entry is overwritten by the next one.
-void writeCirclesHeading(Session& s, const std::vector<SearchCircle>& circles) {
-  printAt(s, 4, 1, "Centre (X,Y):");
-  printAt(s, 5, 1, "Radius:");
+// The results heading: a table of the circles from row 4, one row each,
+// with the number form of each value in a column of its own 24 wide (the
+// widest number form), so no entry runs into another. Returns the row of
+// the listing's heads, one blank row below the table.
+int writeCirclesTable(Session& s, const std::vector<SearchCircle>& circles) {
+  constexpr int HeadRow = 4;
+  printAt(s, HeadRow, 1, "Circle");
+  printAt(s, HeadRow, 9, "Centre X");
+  printAt(s, HeadRow, 33, "Centre Y");
+  printAt(s, HeadRow, 57, "Radius");
+  int row = HeadRow;
   for (std::size_t i = 0; i < circles.size(); ++i) {
-    const int col = 7 * static_cast<int>(i + 1) + 10;
-    printWithinRow(s, 4, col, numberForm(circles[i].x) + numberForm(circles[i].y));
-    printWithinRow(s, 5, col, numberForm(circles[i].radius));
+    ++row;
+    printAt(s, row, 3, numberForm(static_cast<double>(i + 1)));
+    printWithinRow(s, row, 8, numberForm(circles[i].x));
+    printWithinRow(s, row, 32, numberForm(circles[i].y));
+    printWithinRow(s, row, 56, numberForm(circles[i].radius));
   }
+  return row + 2;
 }
 
 }  // namespace
@@ -101,11 +113,11 @@ void searchPointsInCircles(Session& s) {
 
   s.state.sectionTitle = "POINTS IN " + name + " WITHIN CIRCLE(S) DEFINED";
   drawScreenFrame(s);
-  writeCirclesHeading(s, circles);
+  const int listingRow = writeCirclesTable(s, circles);
 
   std::vector<std::int16_t> labels;
   const PointSet points = readPointsFile(s, name, loc::ReadCirclePoints, labels);
-  FoundPointsListing listing(s, 7);
+  FoundPointsListing listing(s, listingRow);
   PointSet found;
   for (int i = 1; i <= points.count(); ++i) {
     listing.beforePoint();
@@ -115,7 +127,7 @@ void searchPointsInCircles(Session& s) {
     }
   }
   if (found.count() == 0) {
-    printAt(s, 10, 1, "   No points meet the conditions defined.");
+    printAt(s, listingRow + 3, 1, "   No points meet the conditions defined.");
   }
   askPrintScreen(s);
   if (found.count() > 0) {

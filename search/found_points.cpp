@@ -6,6 +6,7 @@
 #include "shell/file_naming.h"
 #include "shell/picture.h"
 #include "shell/print_screen.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
 
 namespace kora {
@@ -60,7 +61,7 @@ void FoundPointsListing::write(std::int16_t label, float x, float y) {
 }
 
 void saveFoundPoints(Session& s, const PointSet& found) {
-  if (!askStrict(s, "Do you want to save these points in a separate file -- Y/N?")) {
+  if (!askYesOnly(s, "Do you want to save these points in a separate file -- Y/N?")) {
     return;
   }
   clearRows(s, 5, 23);
@@ -68,8 +69,12 @@ void saveFoundPoints(Session& s, const PointSet& found) {
   printLine(s, "Here are the points filenames now in use:");
   printLine(s);
   listFilesOfKind(s, ".PT?");
-  const std::string name = pickExtensionCharacter(
-      s, "Press the last character of the filename extension you want.", "PT");
+  // Worded unlike the choice of the searched file, so that the key pressed
+  // there is not pressed again out of habit; a file that is there (the
+  // searched one too) is replaced only on Y.
+  const std::string name =
+      pickFileToWrite(s, "Enter the last character of the file extension to save:", "PT",
+                      PointsFileContents);
   writePointsFile(s, name, found, loc::WriteFoundPoints);
 }
 

@@ -4,6 +4,7 @@
 #include "search/region_search.h"
 #include "shell/file_naming.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -20,12 +21,14 @@ void runSpatialSearchMenu(Session& s) {
         return;
       }
     } while (s.state.optionChosen == 0);
-    ensurePrefix(s);
-    if (s.state.optionChosen == 1) {
-      searchPointsInCircles(s);
-    } else if (auto map = loadSearchMap(s)) {
-      searchPointsInRegion(s, *map);
-    }
+    runMenuOption(s, [&] {
+      ensurePrefix(s);
+      if (s.state.optionChosen == 1) {
+        searchPointsInCircles(s);
+      } else if (auto map = loadSearchMap(s)) {
+        searchPointsInRegion(s, *map);
+      }
+    });
   }
 }
 

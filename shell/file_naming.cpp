@@ -1,5 +1,7 @@
 #include "shell/file_naming.h"
 
+#include <algorithm>
+
 #include "shell/errors.h"
 #include "shell/number_form.h"
 #include "shell/screen_ops.h"
@@ -7,8 +9,10 @@
 namespace kora {
 
 void askDriveAndStem(Session& s) {
-  const Key& drive = promptKey(s, "Enter the drive where your data files are located: ");
-  s.state.defaultDrive = drive + ":";
+  // The drive is kept only with the stem, so a dialogue left at the stem
+  // question leaves the map in use as it was.
+  const std::string drive =
+      askKey(s, "Enter the drive where your data files are located: ") + ":";
   // A stem with a full stop, and an empty one (RETURN alone), are asked
   // again: an empty stem would name files such as "A:.COO".
   std::string stem;
@@ -17,6 +21,7 @@ void askDriveAndStem(Session& s) {
     stem = readLine(s, "Enter the default path/filename (no extension): ");
   } while (stem.find('.') != std::string::npos ||
            stem.find_first_not_of(' ') == std::string::npos);
+  s.state.defaultDrive = drive;
   s.state.defaultStem = stem;
   s.state.dataFilePrefix = s.state.defaultDrive + s.state.defaultStem;
 }
@@ -101,10 +106,30 @@ bool isFileNameKey(const Key& key) {
          std::string_view::npos;
 }
 
+namespace {
+
+// The choice's prompt with the way back, where the bottom line has room.
+std::string withWayBack(Session& s, std::string_view prompt) {
+  constexpr std::string_view Hint = "  (ESC to go back)";
+  std::string text(prompt);
+  while (!text.empty() && text.back() == ' ') {
+    text.pop_back();
+  }
+  const std::size_t room =
+      static_cast<std::size_t>(std::min(79, s.machine.text().columns() - 1));
+  if (text.size() + Hint.size() > room) {
+    return std::string(prompt);
+  }
+  return text + std::string(Hint);
+}
+
+}  // namespace
+
 std::string pickExtensionCharacter(Session& s, std::string_view prompt,
                                    std::string_view fixed) {
+  const std::string shown = withWayBack(s, prompt);
   for (;;) {
-    const Key& key = promptKey(s, prompt);
+    const Key& key = askKey(s, shown);
     if (isFileNameKey(key)) {
       return s.state.dataFilePrefix + "." + std::string(fixed) + key;
     }

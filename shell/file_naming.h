@@ -29,7 +29,9 @@ bool isFileNameKey(const Key& key);
 
 // Reads one key at `prompt`: dataFilePrefix + "." + fixed + the key. A key
 // that cannot stand in a file name is refused with the tone and the
-// question asked again, so no answer typed afterwards is lost to it.
+// question asked again, so no answer typed afterwards is lost to it. The
+// prompt is followed by "  (ESC to go back)" where the bottom line has
+// room; ESC steps back out of the dialogue.
 std::string pickExtensionCharacter(Session& s, std::string_view prompt,
                                    std::string_view fixed);
 

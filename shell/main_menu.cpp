@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -56,7 +57,7 @@ void runMainMenu(Session& s) {
     if (choice == 0) {
       exitProgram(s);
     }
-    s.mainMenuEntries[static_cast<std::size_t>(choice)](s);
+    runMenuOption(s, [&] { s.mainMenuEntries[static_cast<std::size_t>(choice)](s); });
   }
 }
 

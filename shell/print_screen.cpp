@@ -43,7 +43,9 @@ void printGraphicsScreen(Session& s) {
 }  // namespace
 
 void askPrintScreen(Session& s) {
-  if (!askYesOnly(s, "Do you want to print the screen -- Y/N?")) {
+  // ESC is no here, as every key but Y: the listing or map goes on.
+  const Key& key = promptKey(s, "Do you want to print the screen -- Y/N?");
+  if (key != "Y" && key != "y") {
     return;
   }
   if (!s.machine.printer->ready()) {

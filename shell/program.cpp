@@ -5,6 +5,7 @@
 
 #include "shell/error_trap.h"
 #include "shell/main_menu.h"
+#include "shell/step_back.h"
 #include "shell/welcome.h"
 
 namespace kora {
@@ -27,6 +28,9 @@ void runProgram(Session& s) {
       runMainMenu(s);
     } catch (const NumberedError& e) {
       next = handleRaisedError(s, e);
+    } catch (const DialogueLeft&) {
+      // ESC in a dialogue that no menu ran: the main menu follows.
+      s.machine.graphics.hide();
     } catch (const std::bad_alloc&) {
       technicalProblemTrap(s, NumberedError{err::OutOfMemory, 0});
     } catch (const std::exception&) {

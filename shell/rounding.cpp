@@ -29,6 +29,14 @@ std::int16_t roundToInt16(double v, int location) {
   return static_cast<std::int16_t>(r);
 }
 
+std::int32_t roundToInt32(double v, int location) {
+  const double r = roundHalfEven(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
+    raiseError(err::Overflow, location);
+  }
+  return static_cast<std::int32_t>(r);
+}
+
 float toReal(double v, int location) {
   constexpr double Max = std::numeric_limits<float>::max();
   if (!(std::fabs(v) <= Max)) {

@@ -14,6 +14,11 @@ double roundHalfEven(double v);
 // `location`.
 std::int16_t roundToInt16(double v, int location);
 
+// roundHalfEven into a 32-bit signed integer, for whole-number data values
+// (weights) that no file format limits to 16 bits; beyond its range, and
+// for a value that is not a number, error 6 at `location`.
+std::int32_t roundToInt32(double v, int location);
+
 // A real narrowed to the 32-bit reals the program computes with. A finite
 // value beyond the float range, an infinite value and a value that is not a
 // number raise error 6 at `location`; values below the float range go to 0

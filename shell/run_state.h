@@ -29,6 +29,8 @@ struct RunState {
   std::int16_t optionLimit = 0;
   std::int16_t optionChosen = 0;
   ErrorHandler errorHandlerInForce = ErrorHandler::ProgramWideTrap;
+  // How many guards of typed, unsaved work are held (shell/step_back.h).
+  int typedWorkHeld = 0;
   // The disk manual, loaded on its first use and kept for the run: records
   // 1 to 250 of 79 characters at indices 0 to 249.
   bool manualLoaded = false;

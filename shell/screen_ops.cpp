@@ -1,9 +1,12 @@
 #include "shell/screen_ops.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "shell/line_fields.h"
+#include "shell/main_menu.h"
+#include "shell/step_back.h"
 
 namespace kora {
 
@@ -16,10 +19,52 @@ bool isNo(const Key& k) { return k == "N" || k == "n"; }
 
 }  // namespace
 
+namespace {
+
+// Ctrl-C at any key read: "Do you want to end KORA -- Y/N?" on the bottom
+// line (asked until Y or N). Y ends the run as option 0 of the main menu
+// does; N puts the screen back as it was, bottom line and typed answer
+// included, and the question that was waiting reads its key again.
+void askToEndTheRun(Session& s) {
+  const Screen text = s.screen();
+  GraphicsScreen& graphics = s.machine.graphics;
+  const bool graphicsShown = graphics.shown();
+  std::unique_ptr<GraphicsScreen> map;
+  if (graphicsShown) {
+    map = std::make_unique<GraphicsScreen>(graphics);
+  }
+  for (;;) {
+    beepAndClearBottomLine(s);
+    print(s, "Do you want to end KORA -- Y/N?");
+    const Key key = s.machine.console->readKey();
+    if (isYes(key)) {
+      if (graphicsShown) {
+        graphics.hide();
+      }
+      exitProgram(s);
+    }
+    if (isNo(key)) {
+      break;
+    }
+  }
+  s.screen().restore(text);
+  if (map != nullptr) {
+    graphics.restore(*map);
+  }
+}
+
+}  // namespace
+
 Key readKey(Session& s) {
-  Key key = s.machine.console->readKey();
-  s.state.lastKey = key;
-  return key;
+  for (;;) {
+    Key key = s.machine.console->readKey();
+    if (key == keys::CtrlC) {
+      askToEndTheRun(s);
+      continue;
+    }
+    s.state.lastKey = key;
+    return key;
+  }
 }
 
 std::string cp437(std::string_view utf8) { return utf8ToCp437(utf8); }
@@ -119,6 +164,26 @@ const Key& promptKey(Session& s, std::string_view prompt) {
 
 void waitForAnyKey(Session& s) { promptKey(s, "Press any key to proceed."); }
 
+const Key& askKey(Session& s, std::string_view prompt) {
+  for (;;) {
+    const Key& key = promptKey(s, prompt);
+    if (key != keys::Escape) {
+      return key;
+    }
+    stepBack(s);
+  }
+}
+
+Key readAnswerKey(Session& s) {
+  for (;;) {
+    Key key = readKey(s);
+    if (key != keys::Escape) {
+      return key;
+    }
+    stepBack(s);
+  }
+}
+
 int keyValue(const Key& key) {
   if (!key.empty() && key[0] >= '0' && key[0] <= '9') {
     return key[0] - '0';
@@ -133,7 +198,7 @@ bool readOption(Session& s, std::string_view text) {
     beepAndClearBottomLine(s);
     print(s, text);
     Key key = readKey(s);
-    if (key == keys::Return) {
+    if (key == keys::Return || key == keys::Escape) {
       return false;
     }
     if (key == keys::F1 && s.menuHelp) {
@@ -189,7 +254,8 @@ std::string readLine(Session& s, std::string_view prompt) {
     if (key == keys::Backspace) {
       keep = line.empty() ? 0 : line.size() - 1;
     } else if (key == keys::Escape) {
-      keep = 0;
+      stepBack(s);
+      continue;
     } else if (key.size() == 1 && line.size() < MaxLineInput) {
       int rowBefore = screen.cursorRow();
       screen.print(key);
@@ -222,17 +288,13 @@ std::string readLine(Session& s, std::string_view prompt) {
   return line;
 }
 
-bool askYesOnly(Session& s, std::string_view prompt) {
-  return isYes(promptKey(s, prompt));
-}
+bool askYesOnly(Session& s, std::string_view prompt) { return isYes(askKey(s, prompt)); }
 
-bool askNoOnly(Session& s, std::string_view prompt) {
-  return !isNo(promptKey(s, prompt));
-}
+bool askNoOnly(Session& s, std::string_view prompt) { return !isNo(askKey(s, prompt)); }
 
 bool askStrict(Session& s, std::string_view prompt) {
   for (;;) {
-    const Key& key = promptKey(s, prompt);
+    const Key& key = askKey(s, prompt);
     if (isYes(key) || isNo(key)) {
       return isYes(key);
     }

@@ -51,28 +51,37 @@ void drawScreenFrame(Session& s);
 Key readKey(Session& s);
 // Shows `bottomPrompt` on the bottom line and reads one key, not echoed.
 const Key& promptKey(Session& s);
+// promptKey reads any key, ESC too: pauses ("Press any key") use it.
 const Key& promptKey(Session& s, std::string_view prompt);
 void waitForAnyKey(Session& s);
+// A one-key question of a dialogue (a count, a choice of letters): as
+// promptKey, but ESC steps back out of the dialogue (shell/step_back.h).
+const Key& askKey(Session& s, std::string_view prompt);
+// readKey for a question asked in the body of a screen; ESC as askKey.
+Key readAnswerKey(Session& s);
 
 // The numeric value of a key: its digit, 0 for every other key.
 int keyValue(const Key& key);
 
 // The option readers of the menus. Both return false when RETURN was
 // pressed (the caller leaves its menu); otherwise `optionChosen` holds a
-// value from 0 to `optionLimit`. F1 shows the menu's help (Session::menuHelp)
-// and asks again, the menu as it was.
+// value from 0 to `optionLimit`. ESC is RETURN. F1 shows the menu's help
+// (Session::menuHelp) and asks again, the menu as it was.
 bool readMainLevelOption(Session& s);
 bool readSubmenuOption(Session& s);
 
 void clearRows(Session& s, int first, int last);
 
 // Keyboard line input: the prompt and "? " at the cursor, then a line of at
-// most 255 characters, echoed, with BACKSPACE editing (ESC clears it),
-// ended by RETURN; the cursor then stands at the start of the next row.
+// most 255 characters, echoed, with BACKSPACE editing, ended by RETURN;
+// the cursor then stands at the start of the next row. ESC steps back out
+// of the dialogue (shell/step_back.h); when the user stays, the line goes on
+// as it was.
 std::string readLine(Session& s, std::string_view prompt);
 
 // The yes/no question patterns. A question whose yes replaces or deletes
-// data is always askStrict, so a stray key never decides it.
+// data is always askStrict, so a stray key never decides it. ESC at any of
+// them steps back out of the dialogue, as at askKey.
 bool askYesOnly(Session& s, std::string_view prompt);  // Y or y means yes
 bool askNoOnly(Session& s, std::string_view prompt);   // N or n means no
 bool askStrict(Session& s, std::string_view prompt);   // asks until Y/y/N/n

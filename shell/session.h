@@ -39,6 +39,9 @@ struct Session {
   // Geobase-menu keys 1 to 5 (coordinates and regions, variables, points,
   // networks); an empty entry is refused like an invalid key.
   std::array<Dialogue, 6> geobaseMenuEntries;
+  // Analysis-menu keys 3 and 4 (the spatial analyses), wired in by their
+  // own subsystem; an empty entry is neither listed nor accepted.
+  std::array<Dialogue, 5> analysisMenuEntries;
   std::vector<ContinuePlace> continuePlaces;
   // F1 at a menu: shows the help for the menu on the screen (chosen by the
   // section label) and puts the menu back as it was. Empty: F1 is refused

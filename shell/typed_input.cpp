@@ -84,8 +84,11 @@ std::optional<std::vector<float>> parseTypedReals(std::string_view line, int cou
     while (pos < n && isSeparatorSpace(line[pos])) {
       ++pos;
     }
-    if (pos < n && line[pos] != ',' && length > 0 && !isSeparatorSpace(line[pos - 1])) {
-      return std::nullopt;  // letters straight after a number: "12abc"
+    // After a number only a comma or the end may come: letters ("12abc")
+    // and a second number after a mere space ("3 4", which would read as
+    // two items where one may have been meant) are refused.
+    if (pos < n && line[pos] != ',') {
+      return std::nullopt;
     }
     if (pos < n && line[pos] == ',') {
       ++pos;
@@ -130,6 +133,10 @@ float askPositiveReal(Session& s, std::string_view prompt) {
     return true;
   });
   return value;
+}
+
+double askWholeNumber(Session& s, std::string_view prompt) {
+  return roundHalfEven(static_cast<double>(askReal(s, prompt)));
 }
 
 std::optional<std::int16_t> askCount(Session& s, std::string_view prompt,

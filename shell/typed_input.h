@@ -17,8 +17,9 @@ namespace kora {
 // loses what was typed before the question.
 //
 // An answer is refused when an item is not a number ("abc", "12abc"), or a
-// number lies beyond the 32-bit reals. Items are separated by commas and
-// spaces; items not typed read 0; RETURN alone is reported to the caller,
+// number lies beyond the 32-bit reals, or two numbers stand apart by spaces
+// alone ("3 4"). Items are separated by commas, with spaces around them or
+// not; items not typed read 0; RETURN alone is reported to the caller,
 // which gives it the meaning its screen states.
 
 struct TypedReals {
@@ -38,6 +39,12 @@ float askReal(Session& s, std::string_view prompt);
 // alone and negative answers are asked again as well.
 float askPositiveReal(Session& s, std::string_view prompt);
 
+// A data value typed as a whole number (a bound, a value to leave out, a
+// changed value): one real rounded to the nearest whole number, halves to
+// the even neighbour. Every 32-bit real has its whole number, so nothing
+// within that range is refused for its size; RETURN alone reads 0.
+double askWholeNumber(Session& s, std::string_view prompt);
+
 // The bounds and meaning of RETURN for a typed count or identifier.
 struct CountRange {
   int first = 0;
@@ -53,7 +60,8 @@ std::optional<std::int16_t> askCount(Session& s, std::string_view prompt,
                                      CountRange range);
 
 // The rule behind askReals, for a line already typed: std::nullopt when an
-// item is not a number or lies beyond the 32-bit reals.
+// item is not a number, lies beyond the 32-bit reals or follows the one
+// before it after spaces alone.
 std::optional<std::vector<float>> parseTypedReals(std::string_view line, int count);
 
 }  // namespace kora

@@ -184,7 +184,9 @@ std::string greetingFor(int hour) {
 void pauseFiveSeconds(Session& s) {
   Clock& clock = *s.machine.clock;
   const int target = (clock.now().second % 10 + 5) % 10;
-  while (clock.now().second % 10 != target) {
+  // A key pressed meanwhile ends the pause and stays for the next read, so
+  // the screens after it go by as fast as the user likes.
+  while (clock.now().second % 10 != target && !s.machine.console->keyWaiting()) {
     clock.sleepMs(PauseStepMs);
   }
 }

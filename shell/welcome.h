@@ -8,8 +8,9 @@ namespace kora {
 // program at once when the user presses Y on the notice screen.
 void runWelcomeSequence(Session& s);
 
-// Waits until the last digit of the clock's seconds has moved on by five:
-// between four and five seconds. Keys pressed meanwhile stay unread.
+// Waits until the last digit of the clock's seconds has moved on by five
+// (between four and five seconds), or until a key is pressed. The key
+// stays unread: it answers the next question.
 void pauseFiveSeconds(Session& s);
 
 // "GOOD MORNING", "GOOD AFTERNOON" or "GOOD EVENING" for the hour.

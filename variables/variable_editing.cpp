@@ -2,8 +2,8 @@
 
 #include "shell/number_form.h"
 #include "shell/picture.h"
-#include "shell/rounding.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 #include "variables/variable_entry.h"
 #include "variables/variable_file.h"
@@ -86,18 +86,12 @@ int chooseRegion(Session& s, const VariableTable& t) {
   }
 }
 
-// A changed value is a whole 16-bit number; one outside that range is
-// refused and asked for again.
+// A changed value is a whole number; every typed real has one, so none is
+// refused for its size.
 float askNewValue(Session& s, int r) {
-  for (;;) {
-    beepAndClearBottomLine(s);
-    const double n = roundHalfEven(
-        askReal(s, "What is the new value for region " + numberForm(r) + ": "));
-    if (n >= -32768 && n <= 32767) {
-      return static_cast<float>(n);
-    }
-    promptKey(s, "The new value must lie between -32768 and 32767.  Press any key.");
-  }
+  beepAndClearBottomLine(s);
+  return static_cast<float>(
+      askWholeNumber(s, "What is the new value for region " + numberForm(r) + ": "));
 }
 
 void changeValues(Session& s, VariableTable& t) {
@@ -135,10 +129,12 @@ void editVariableFile(Session& s) {
   // The table has room for this many more variables than it was loaded
   // with; further additions wait for the next visit.
   const int roomUpTo = t.variableCount() + SpareVariables;
+  TypedWork typed(s);
   for (;;) {
     showVariableList(s, t);
     if (askYesOnly(s, "Do you want to change values in these fields -- Y/N? ")) {
       changeValues(s, t);
+      typed.hold();
       continue;
     }
     if (t.variableCount() >= MaxVariables ||
@@ -150,6 +146,7 @@ void editVariableFile(Session& s) {
       continue;
     }
     addVariable(s, t);
+    typed.hold();
   }
   if (askStrict(s, "Do you want to save this variable file to disk -- Y/N? ")) {
     writeVariableFile(s, t);

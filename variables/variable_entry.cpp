@@ -3,6 +3,7 @@
 #include "shell/line_fields.h"
 #include "shell/number_form.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 #include "variables/variable_table.h"
 
@@ -19,6 +20,7 @@ std::string readVariableName(Session& s, std::string_view prompt) {
 
 std::vector<float> readRegionValues(Session& s, int regionCount, std::string_view label) {
   std::vector<float> values;
+  TypedWork typed(s);
   locate(s, 7, 1);
   for (int r = 1; r <= regionCount; ++r) {
     if (s.screen().cursorRow() == 24) {
@@ -27,6 +29,7 @@ std::vector<float> readRegionValues(Session& s, int regionCount, std::string_vie
     const std::string prompt =
         label.empty() ? std::string() : std::string(label) + numberForm(r) + ": ";
     values.push_back(askReal(s, prompt));
+    typed.hold();
   }
   return values;
 }

@@ -5,7 +5,10 @@
 
 #include "shell/number_form.h"
 #include "shell/rounding.h"
+#include "shell/file_naming.h"
+#include "shell/replace_question.h"
 #include "shell/screen_ops.h"
+#include "shell/step_back.h"
 #include "shell/typed_input.h"
 #include "variables/variable_entry.h"
 #include "variables/variable_file.h"
@@ -80,22 +83,29 @@ void runVariablesMenu(Session& s) {
     if (!chooseVariablesOption(s)) {
       return;
     }
-    switch (s.state.optionChosen) {
-      case 1:
-        createVariableFile(s);
-        break;
-      case 2:
-        editVariableFile(s);
-        break;
-      default:
-        showVariableStatistics(s);
-        break;
-    }
+    runMenuOption(s, [&] {
+      switch (s.state.optionChosen) {
+        case 1:
+          createVariableFile(s);
+          break;
+        case 2:
+          editVariableFile(s);
+          break;
+        default:
+          showVariableStatistics(s);
+          break;
+      }
+    });
   }
 }
 
 void createVariableFile(Session& s) {
   showCreationIntro(s);
+  // Asked before the values are typed, so that an N costs no typing.
+  if (!mayReplaceFile(s, dataFileName(s, "VAR"),
+                      {FileContents::Count::FirstNumber, "variables"})) {
+    return;
+  }
   VariableTable t;
   t.regionCount = readRegionCount(s);
   if (t.regionCount < 1) {
@@ -106,8 +116,10 @@ void createVariableFile(Session& s) {
   if (count < 1) {
     return;
   }
+  TypedWork typed(s);
   for (int v = 1; v <= count; ++v) {
     enterVariable(s, t, v);
+    typed.hold();
   }
   if (askStrict(s, "Do you want to save this variable file to disk -- Y/N? ")) {
     writeVariableFile(s, t);

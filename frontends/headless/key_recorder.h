@@ -22,6 +22,7 @@ class KeyRecorder : public Console {
 
   Key readKey() override;
   void tone() override { inner_.tone(); }
+  bool keyWaiting() override { return inner_.keyWaiting(); }
 
  private:
   Console& inner_;

@@ -13,7 +13,7 @@ const std::pair<std::string_view, Key> Names[] = {
       {"UP", keys::Up},      {"DOWN", keys::Down},  {"LEFT", keys::Left},
       {"RIGHT", keys::Right}, {"HOME", keys::Home}, {"END", keys::End},
       {"PGUP", keys::PgUp},  {"PGDN", keys::PgDn},  {"INS", keys::Ins},
-      {"DEL", keys::Del},
+      {"DEL", keys::Del},    {"CTRL-C", keys::CtrlC},
 };
 
 std::optional<Key> namedKey(std::string_view name) {

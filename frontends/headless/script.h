@@ -12,7 +12,7 @@ namespace kora {
 // Turns a key script into keys: every character is one key press (UTF-8,
 // turned into CP437); a line break (LF, CR LF or CR) is RETURN; {RET},
 // {ESC}, {BS}, {F1}..{F10}, {UP}, {DOWN}, {LEFT}, {RIGHT}, {HOME}, {END},
-// {PGUP}, {PGDN}, {INS}, {DEL} name keys; {{ is a literal "{".
+// {PGUP}, {PGDN}, {INS}, {DEL}, {CTRL-C} name keys; {{ is a literal "{".
 // Returns nothing when a "{...}" names no key; `error` then says which.
 std::optional<std::vector<Key>> parseScript(std::string_view text, std::string* error = nullptr);
 

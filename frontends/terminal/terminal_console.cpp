@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -17,9 +18,11 @@
 #include <deque>
 #include <exception>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -35,18 +38,21 @@ namespace kora {
 
 namespace {
 
-// The exit status of a run ended by Ctrl-C, as a shell reports SIGINT.
+// The exit status of a run ended by Ctrl-C on a terminal too small for the
+// screen, as a shell reports SIGINT.
 constexpr int InterruptStatus = 128 + SIGINT;
 // The exit status when the terminal went away under a run that ignores
 // SIGHUP, as a shell reports SIGHUP.
 constexpr int HangUpStatus = 128 + SIGHUP;
-// How long an ESC waits for the rest of a key's escape sequence (ms).
-constexpr int EscapeDelayMs = 25;
-// How long the rest of a begun escape sequence may take to arrive.
-constexpr int SequenceGapMs = 100;
+// How long the terminal library waits after an ESC for the rest of a key's
+// escape sequence (ms); the decoder may then wait a little more.
+constexpr int EscapeDelayMs = KeyDecoder::EscapeWaitMs;
 // Reads that fail in a row, without the terminal reporting a hang-up,
 // before its input counts as gone.
 constexpr int MaxFailedReads = 1000;
+// While the program works between key reads, what it writes is shown at
+// most this often, so that showing it costs the work next to nothing.
+constexpr auto WorkingRedrawInterval = std::chrono::milliseconds(100);
 
 constexpr int HandledSignals[] = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT,
                                   SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
@@ -66,6 +72,11 @@ struct SignalRestore {
 
 SignalRestore g_restore;
 TerminalSession* g_session = nullptr;
+// Set by SIGINT (Ctrl-C sent as a signal, `kill -INT`): the next key read
+// takes it as the key Ctrl-C, so the program asks before it ends.
+volatile std::sig_atomic_t g_interruptRequested = 0;
+
+extern "C" void requestInterrupt(int) { g_interruptRequested = 1; }
 std::terminate_handler g_previousTerminate = nullptr;
 
 extern "C" void giveBackOnSignal(int sig) {
@@ -90,6 +101,12 @@ void installSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = giveBackOnSignal;
   sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a key read waiting when SIGINT comes returns, and the
+  // request is taken at once.
+  struct sigaction interrupt {};
+  interrupt.sa_handler = requestInterrupt;
+  sigemptyset(&interrupt.sa_mask);
+  g_interruptRequested = 0;
   for (std::size_t i = 0; i < SignalCount; ++i) {
     ::sigaction(HandledSignals[i], nullptr, &g_restore.previous[i]);
     // A signal ignored on entry (nohup) stays ignored.
@@ -97,7 +114,8 @@ void installSignalHandlers() {
                    g_restore.previous[i].sa_handler == SIG_IGN;
     g_restore.installed[i] = !ignored;
     if (!ignored) {
-      ::sigaction(HandledSignals[i], &action, nullptr);
+      ::sigaction(HandledSignals[i], HandledSignals[i] == SIGINT ? &interrupt : &action,
+                  nullptr);
     }
   }
 }
@@ -239,10 +257,17 @@ class PausingClock : public Clock {
 };
 
 // The terminal while the console holds it.
-class TerminalSession {
+//
+// The program's own thread reads keys, sounds tones and shows the screen at
+// key reads and pauses. While it works in between, a second thread shows
+// what it writes: the text screen tells the session of each change, the
+// session keeps a copy of it, and the second thread draws the latest copy
+// at most once every WorkingRedrawInterval. Every use of the terminal
+// library is made under `terminalMutex_`.
+class TerminalSession : public ScreenWatcher {
  public:
   TerminalSession(Machine& machine, bool mono);
-  ~TerminalSession();
+  ~TerminalSession() override;
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -250,20 +275,30 @@ class TerminalSession {
   Key readKey();
   void tone();
   void present();
+  bool keyWaiting();
   // Ends curses mode, once; the terminal is as it was before.
   void giveBack();
+
+  void screenChanged(const Screen& screen) override;
 
  private:
   void setUpColours(bool mono);
   // Reads one input (waiting for it when `wait`) into the decoder; false
   // when there was none.
   bool readInput(bool wait);
-  // Keys to the queue for readKey; resizes and Ctrl-C acted on.
+  // Keys to the queue for readKey (Ctrl-C, typed or sent as SIGINT, among
+  // them); resizes acted on.
   void takeEvents();
-  [[noreturn]] void interrupted();
   bool fits() const { return screenFits(getmaxy(stdscr), getmaxx(stdscr)); }
+  // The machine's screens as they are now (the program's thread).
   void render();
-  void drawText(int lines, int cols);
+  // `text` as the text screen, or the machine's graphics screen when
+  // `graphicsNow`; drawn only when it differs from what is shown.
+  void render(const Screen& text, bool graphicsNow);
+  // The second thread: draws the copies of the text screen.
+  void showWhileWorking();
+  void stopShowingWhileWorking();
+  void drawText(const Screen& screen, int lines, int cols);
   void drawGraphics(int lines, int cols, bool picture);
   // Whether the graphics screen goes out as a pixel picture now: the
   // terminal speaks a protocol and has room for the picture.
@@ -291,6 +326,15 @@ class TerminalSession {
   bool shownPicture_ = false;  // the graphics screen went out as a picture
   std::uint64_t shownGraphicsVersion_ = 0;
   std::unique_ptr<PausingClock> clock_;
+
+  std::recursive_mutex terminalMutex_;
+  // The latest copy of the text screen, for the second thread.
+  std::mutex copyMutex_;
+  std::condition_variable copyChanged_;
+  Screen copy_;
+  bool copyFresh_ = false;
+  bool stopping_ = false;
+  std::thread worker_;
 };
 
 void PausingClock::sleepMs(int ms) {
@@ -393,9 +437,13 @@ TerminalSession::TerminalSession(Machine& machine, bool mono) : machine_(machine
     clock_ = std::make_unique<PausingClock>(*this, *machine_.clock);
     machine_.clock = clock_.get();
   }
+  worker_ = std::thread([this] { showWhileWorking(); });
+  machine_.screen.setWatcher(this);
 }
 
 TerminalSession::~TerminalSession() {
+  machine_.screen.setWatcher(nullptr);
+  stopShowingWhileWorking();
   giveBack();
   if (clock_ != nullptr && machine_.clock == clock_.get()) {
     machine_.clock = &clock_->inner();
@@ -408,7 +456,55 @@ TerminalSession::~TerminalSession() {
   std::setlocale(LC_CTYPE, oldLocale_.c_str());
 }
 
+void TerminalSession::screenChanged(const Screen& screen) {
+  // Copies of the screen a dialogue keeps, and text written while the map
+  // is shown, are not what the terminal shows.
+  if (&screen != &machine_.screen || machine_.graphics.shown()) {
+    return;
+  }
+  {
+    std::lock_guard lock(copyMutex_);
+    copy_ = screen;
+    copyFresh_ = true;
+  }
+  copyChanged_.notify_one();
+}
+
+void TerminalSession::showWhileWorking() {
+  std::unique_lock lock(copyMutex_);
+  for (;;) {
+    copyChanged_.wait(lock, [&] { return stopping_ || copyFresh_; });
+    if (stopping_) {
+      return;
+    }
+    const Screen text = copy_;
+    copyFresh_ = false;
+    lock.unlock();
+    {
+      std::lock_guard terminal(terminalMutex_);
+      // A key read since the copy was made drew a newer screen.
+      if (taken_ && text.version() > shownVersion_) {
+        render(text, false);
+      }
+    }
+    lock.lock();
+    copyChanged_.wait_for(lock, WorkingRedrawInterval, [&] { return stopping_; });
+  }
+}
+
+void TerminalSession::stopShowingWhileWorking() {
+  {
+    std::lock_guard lock(copyMutex_);
+    stopping_ = true;
+  }
+  copyChanged_.notify_one();
+  if (worker_.joinable()) {
+    worker_.join();
+  }
+}
+
 void TerminalSession::giveBack() {
+  std::lock_guard terminal(terminalMutex_);
   if (!taken_) {
     return;
   }
@@ -438,6 +534,7 @@ void TerminalSession::setUpColours(bool mono) {
 }
 
 Key TerminalSession::readKey() {
+  std::lock_guard terminal(terminalMutex_);
   if (!taken_) {
     throw ProgramEnded{InterruptStatus};
   }
@@ -454,12 +551,14 @@ Key TerminalSession::readKey() {
 }
 
 void TerminalSession::tone() {
+  std::lock_guard terminal(terminalMutex_);
   if (taken_) {
     beep();
   }
 }
 
 void TerminalSession::present() {
+  std::lock_guard terminal(terminalMutex_);
   if (!taken_) {
     return;
   }
@@ -469,10 +568,17 @@ void TerminalSession::present() {
   render();
 }
 
+bool TerminalSession::keyWaiting() {
+  present();
+  std::lock_guard terminal(terminalMutex_);
+  return !keys_.empty();
+}
+
 bool TerminalSession::readInput(bool wait) {
-  // Inside a terminal's reply, give the rest of it time to arrive, so that a
-  // reply split between reads is still consumed whole.
-  wtimeout(stdscr, wait ? -1 : decoder_.insideSequence() ? SequenceGapMs : 0);
+  // After an ESC, and inside a key's sequence or a terminal's reply, give
+  // the rest time to arrive, so that a sequence split between reads is
+  // still taken whole and a lone ESC is the ESC key.
+  wtimeout(stdscr, wait ? -1 : std::max(decoder_.waitMs(), 0));
   wint_t ch = 0;
   errno = 0;
   const int status = wget_wch(stdscr, &ch);
@@ -496,10 +602,21 @@ bool TerminalSession::readInput(bool wait) {
 }
 
 void TerminalSession::takeEvents() {
+  if (g_interruptRequested != 0) {
+    g_interruptRequested = 0;
+    keys_.push_back(keys::CtrlC);
+  }
   while (auto event = decoder_.next()) {
     switch (event->kind) {
       case TerminalEvent::Kind::Interrupted:
-        interrupted();
+        // The question it leads to could not be seen on a terminal too
+        // small for the screen: there it ends the run at once.
+        if (!fits()) {
+          giveBack();
+          throw ProgramEnded{InterruptStatus};
+        }
+        keys_.push_back(keys::CtrlC);
+        break;
       case TerminalEvent::Kind::Resized:
         dirty_ = true;
         break;
@@ -513,19 +630,16 @@ void TerminalSession::takeEvents() {
   }
 }
 
-void TerminalSession::interrupted() {
-  giveBack();
-  throw ProgramEnded{InterruptStatus};
+void TerminalSession::render() {
+  // A monochrome terminal never shows the graphics screen.
+  render(machine_.screen, machine_.graphics.shown() && mode_ != ColourMode::Mono);
 }
 
-void TerminalSession::render() {
-  const Screen& screen = machine_.screen;
+void TerminalSession::render(const Screen& screen, bool graphicsNow) {
   const GraphicsScreen& graphics = machine_.graphics;
   const int lines = getmaxy(stdscr);
   const int cols = getmaxx(stdscr);
   const bool fitsNow = screenFits(lines, cols);
-  // A monochrome terminal never shows the graphics screen.
-  const bool graphicsNow = graphics.shown() && mode_ != ColourMode::Mono;
   const bool changed =
       fitsNow && (graphicsNow != shownGraphics_ ||
                   (graphicsNow ? graphics.version() != shownGraphicsVersion_
@@ -551,13 +665,15 @@ void TerminalSession::render() {
   shownGraphics_ = graphicsNow;
   shownVersion_ = screen.version();
   shownBorder_ = screen.border();
-  shownGraphicsVersion_ = graphics.version();
+  if (graphicsNow) {
+    shownGraphicsVersion_ = graphics.version();
+  }
   if (!fitsNow) {
     drawEnlargeRequest(lines, cols);
   } else if (graphicsNow) {
     drawGraphics(lines, cols, pictureNow);
   } else {
-    drawText(lines, cols);
+    drawText(screen, lines, cols);
   }
   wrefresh(stdscr);
   if (pictureNow) {
@@ -614,8 +730,7 @@ void TerminalSession::put(int y, int x, char32_t ch, CellLook look) {
 // The text screen at the top left, the rest of the terminal in the border
 // colour, the cursor where the screen has it (after a write into column 80
 // it waits there for the wrap).
-void TerminalSession::drawText(int lines, int cols) {
-  const Screen& screen = machine_.screen;
+void TerminalSession::drawText(const Screen& screen, int lines, int cols) {
   for (int row = 1; row <= Screen::Rows; ++row) {
     for (int col = 1; col <= Screen::Cols; ++col) {
       const Cell& cell = screen.cell(row, col);
@@ -653,6 +768,7 @@ TerminalConsole::~TerminalConsole() = default;
 
 bool TerminalConsole::colourAvailable() const { return session_->colourAvailable(); }
 Key TerminalConsole::readKey() { return session_->readKey(); }
+bool TerminalConsole::keyWaiting() { return session_->keyWaiting(); }
 void TerminalConsole::tone() { session_->tone(); }
 void TerminalConsole::present() { session_->present(); }
 

@@ -19,21 +19,25 @@ class TerminalSession;
 //   ... run the program; its end unwinds past `console` ...
 //
 // The console takes over the terminal when constructed and gives it back
-// when destroyed, and also: when the user presses Ctrl-C (readKey, or a
-// timed pause, throws ProgramEnded{130}); on SIGHUP, SIGINT, SIGQUIT,
-// SIGTERM and the crash signals (the process then ends by the signal as it
-// would have); when an exception ends the program through std::terminate;
-// and at exit(). When the terminal goes away under a run that ignores
-// SIGHUP, readKey throws ProgramEnded{129}. Only one console can exist at a
-// time. Construction throws std::runtime_error when standard input and
-// output are not a terminal, or the terminal is unknown or cannot place
-// the cursor.
+// when destroyed, and also: on SIGHUP, SIGQUIT, SIGTERM and the crash
+// signals (the process then ends by the signal as it would have); when an
+// exception ends the program through std::terminate; and at exit(). When
+// the terminal goes away under a run that ignores SIGHUP, readKey throws
+// ProgramEnded{129}. Ctrl-C, typed or sent as SIGINT, is the key
+// keys::CtrlC at the next readKey: the program asks before it ends. On a
+// terminal too small for the screen, where the question cannot be seen,
+// a typed Ctrl-C ends the run at once (ProgramEnded{130}). Only
+// one console can exist at a time. Construction throws std::runtime_error
+// when standard input and output are not a terminal, or the terminal is
+// unknown or cannot place the cursor.
 //
 // The screen is shown whenever a key is read and before each of the
 // program's timed pauses: the console puts a clock of its own into
 // machine.clock that shows the screen and then defers to the clock that was
 // there (restored on destruction). Keys typed during a pause are kept for
-// the next readKey.
+// the next readKey. While the program works between key reads, what it
+// writes on the text screen is shown by a thread of the console, a few
+// times a second.
 class TerminalConsole : public Console {
  public:
   TerminalConsole(Machine& machine, bool mono);
@@ -46,6 +50,8 @@ class TerminalConsole : public Console {
 
   Key readKey() override;
   void tone() override;
+  // Takes in what was typed meanwhile: whether a key waits for readKey.
+  bool keyWaiting() override;
   // Shows the screen as it is now (drawing only what changed), taking in a
   // resize or Ctrl-C typed meanwhile.
   void present();

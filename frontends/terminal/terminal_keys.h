@@ -50,6 +50,21 @@ class KeyDecoder {
   }
   std::optional<TerminalEvent> next();
 
+  // How long to wait for more input before idle(), in milliseconds: -1 (as
+  // long as it takes) when nothing is held; EscapeWaitMs after a lone ESC
+  // or ESC "O", which the ESC key itself sends too, so it stays short
+  // (the terminal library has waited as long already before it handed
+  // over the ESC); SequenceGapMs inside a begun sequence, whose rest is
+  // surely on its way.
+  int waitMs() const {
+    if (state_ == State::Ground) {
+      return -1;
+    }
+    return insideSequence() ? SequenceGapMs : EscapeWaitMs;
+  }
+  static constexpr int EscapeWaitMs = 25;
+  static constexpr int SequenceGapMs = 100;
+
  private:
   enum class State { Ground, Escape, Csi, Ss3, String, StringEscape, MouseReport };
   void emitKey(Key key) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "frontends/headless/key_recorder.h"
 #include "frontends/headless/script.h"
 
 namespace kora {
@@ -159,6 +160,21 @@ TEST(Record, ARecordedSessionReplaysToTheSameScreens) {
   EXPECT_TRUE(replay.out == first.out) << "first run:\n" << first.out << "\nreplay:\n" << replay.out;
   EXPECT_NE(first.out.find("@@ end: program ended"), std::string::npos);
   EXPECT_NE(first.out.find("PROGRAMMERS' NOTES"), std::string::npos);  // the manual was found
+}
+
+// The recorder stands between the terminal and the program in every
+// terminal run: a key typed during a welcome pause must reach the pause.
+TEST(Record, TheRecorderPassesOnWhetherAKeyWaits) {
+  struct Waiting : Console {
+    Key readKey() override { return "x"; }
+    void tone() override {}
+    bool keyWaiting() override { return waiting; }
+    bool waiting = false;
+  } inner;
+  KeyRecorder recorder(inner, nullptr);
+  EXPECT_FALSE(recorder.keyWaiting());
+  inner.waiting = true;
+  EXPECT_TRUE(recorder.keyWaiting());
 }
 
 TEST(Options, UnusableOptionsExitWithStatus2) {

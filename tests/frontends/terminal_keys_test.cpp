@@ -304,5 +304,62 @@ TEST(TerminalKeys, HoldsAnEscapeUntilIdle) {
   EXPECT_EQ(decoder.next(), std::nullopt);
 }
 
+// ESC steps back out of a dialogue, so a lone ESC must not be mistaken
+// for the start of an arrow's or F-key's sequence, nor the reverse. After
+// an ESC the console waits briefly for more (a sequence's rest comes at
+// once); only a begun sequence is waited for longer; nothing held, no
+// wait at all but for the next key.
+TEST(TerminalKeys, WaitsBrieflyAfterALoneEscapeAndLongerInsideASequence) {
+  struct Case {
+    const char* name;
+    std::vector<Input> inputs;
+    int wait;
+    std::vector<TerminalEvent> keys;  // once the wait ends with nothing
+  };
+  const int brief = KeyDecoder::EscapeWaitMs;
+  const int gap = KeyDecoder::SequenceGapMs;
+  const Case cases[] = {
+      {"nothing held", {}, -1, {}},
+      {"ESC alone", {ch(27)}, brief, {pressed(keys::Escape)}},
+      {"ESC O (F1 begun, or ESC and O)",
+       {ch(27), ch('O')},
+       brief,
+       {pressed(keys::Escape), pressed("O")}},
+      {"ESC [ (an arrow begun)", {ch(27), ch('[')}, gap, {}},
+      {"ESC [ 1 1 (F1 begun)", text("\x1b[11"), gap, {}},
+      {"an arrow whole", text("\x1b[A"), -1, {pressed(keys::Up)}},
+      {"F1 whole", text("\x1bOP"), -1, {pressed(keys::F1)}},
+      {"F5 whole", text("\x1b[15~"), -1, {pressed(keys::scan(63))}},
+  };
+  EXPECT_GT(brief, 0);
+  EXPECT_LE(brief, 50);  // ESC must still feel at once
+  EXPECT_GT(gap, brief);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    for (const Input& in : c.inputs) {
+      decoder.character(static_cast<char32_t>(in.value));
+    }
+    EXPECT_EQ(decoder.waitMs(), c.wait);
+    if (c.wait >= 0) {
+      decoder.idle();
+    }
+    EXPECT_EQ(decoder.waitMs(), -1);
+    std::vector<TerminalEvent> got;
+    while (auto e = decoder.next()) {
+      got.push_back(*e);
+    }
+    EXPECT_EQ(got, c.keys);
+  }
+  // The rest of an arrow that comes within the wait still makes the arrow.
+  KeyDecoder decoder;
+  decoder.character(27);
+  ASSERT_EQ(decoder.waitMs(), brief);
+  decoder.character('[');
+  decoder.character('B');
+  EXPECT_EQ(decoder.next(), pressed(keys::Down));
+  EXPECT_EQ(decoder.next(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kora

@@ -34,21 +34,32 @@ TEST_F(GeobaseTest, InteractionsForThreeRegionsInFileOrder) {
     EXPECT_EQ(h.row(9), "Here are the existing interaction files:");
     EXPECT_EQ(h.row(25), "Do you want to proceed -- Y/N?");
     if (run == 2) {
-      // The file of the first run is listed, and replaced without a question.
+      // The file of the first run is listed, and replaced only on Y.
       EXPECT_EQ(h.row(12), "DEMO    .IC1") << h.screenText();
       EXPECT_NE(h.row(13).find("Bytes free"), std::string::npos);
     }
     h.keys("y");
-    EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want :");
+    EXPECT_EQ(h.row(25),
+              "Press the last character of the filename extension you want :  (ESC to go "
+              "back)");
     // Keys no file name can hold are refused before any value is typed.
     for (const char* refused : {"?", "*", " ", "{F1}"}) {
       const int beeps = h.beeps();
       h.keys(refused);
       EXPECT_EQ(h.beeps(), beeps + 1) << refused;
       EXPECT_EQ(h.row(25),
-                "Press the last character of the filename extension you want :");
+                "Press the last character of the filename extension you want :  (ESC to "
+                "go back)");
     }
     h.keys("1");
+    if (run == 2) {
+      // Asked before any value is typed; N chooses the name again.
+      EXPECT_EQ(h.row(25), "A:DEMO.IC1 exists (6 values).  Replace it -- Y/N?");
+      h.keys("n");
+      EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want :  (ESC to go back)");
+      h.keys("1");
+      h.keys("y");
+    }
     EXPECT_EQ(h.row(4), "Enter the interaction between Regions 2 and 1 :  ?")
         << h.screenText();
     h.line(run == 1 ? "2.5" : "7");
@@ -213,6 +224,8 @@ TEST_F(CentroidsTest, YesSavesTheCentroidsAsAPointsFile) {
   h.writeFile("DEMO.PTC", "old");
   startCentroids();
   h.keys("n");
+  h.keys("Y");
+  EXPECT_EQ(h.row(25), "A:DEMO.PTC exists.  Replace it -- Y/N?");
   h.keys("Y");
   ASSERT_TRUE(atCoordinatesMenu());
   EXPECT_EQ(h.fileBytes("DEMO.PTC"),

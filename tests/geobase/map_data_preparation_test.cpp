@@ -75,6 +75,9 @@ TEST_F(GeobaseTest, SlipsAtTheQuestionsAreAskedAgainAndTheHelpSpeaksOfTriples) {
   EXPECT_EQ(h.beeps(), beeps + 1);
   EXPECT_EQ(h.row(25), "Are you ready to proceed -- Y/N?");
   h.keys("Y");
+  // A file whose first item is no count is named without one.
+  EXPECT_EQ(h.row(25), "A:DEMO.COO exists.  Replace it -- Y/N?");
+  h.keys("y");
   for (const char* refused : {"abc", "3abc", "1e40"}) {
     beeps = h.beeps();
     h.line(refused);
@@ -123,6 +126,7 @@ TEST_F(GeobaseTest, AFaultyInputFileShowsTheDataErrorScreenAndWritesNothing) {
     run.keys("A");
     run.line("DEMO");
     run.keys("y");
+    run.keys("y");  // replace the coordinate file
     expectDataErrorScreen(run);
     EXPECT_EQ(run.session().state.errorHandlerInForce, ErrorHandler::GeobaseFileErrors)
         << c.name;
@@ -145,6 +149,18 @@ TEST_F(GeobaseTest, MorePerimeterPointsThanPointsIsADataError) {
   h.keys(" ");
   EXPECT_TRUE(atGeobaseMenu());
   EXPECT_FALSE(h.fileExists("DEMO.COO"));
+}
+
+TEST_F(GeobaseTest, NoAtTheReplaceQuestionKeepsTheCoordinateFile) {
+  const std::string old = cooText({{1, 1}, {2, 2}, {3, 3}, {4, 4}}, 3);
+  h.writeFile("DEMO.COO", old);
+  h.writeFile("DEMO.DAT", "1 0 0\r\n2 10 0\r\n3 10 10\r\n");
+  firstOption("1");
+  h.keys("y");
+  EXPECT_EQ(h.row(25), "A:DEMO.COO exists (4 points).  Replace it -- Y/N?");
+  h.keys("n");
+  EXPECT_FALSE(h.screenContains("How many points are on the map perimeter")) << h.screenText();
+  EXPECT_EQ(h.fileBytes("DEMO.COO"), old);
 }
 
 TEST_F(GeobaseTest, NoAtTheFirstQuestionLeavesEverythingAlone) {
@@ -176,6 +192,8 @@ TEST_F(GeobaseTest, TheCoordinatesMenuReadsTheNewlyConvertedFile) {
   // Labels are dropped: the points are numbered 1, 2, 3 by position.
   h.writeFile("DEMO.DAT", "101 5 5\r\n205 6 5\r\n17 6 6\r\n");
   h.keys("1");
+  h.keys("y");
+  EXPECT_EQ(h.row(25), "A:DEMO.COO exists (3 points).  Replace it -- Y/N?");
   h.keys("y");
   h.line("3");
   h.line("miles, statute");  // the first field of the line is the unit

@@ -51,6 +51,10 @@ class Harness::KeyFeed : public Console {
     return key;
   }
   void tone() override {}
+  bool keyWaiting() override {
+    std::lock_guard lock(mutex);
+    return !queue.empty();
+  }
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -163,6 +167,17 @@ void Harness::keys(std::string_view script) {
       return;
     }
   }
+}
+
+void Harness::keysAhead(std::string_view script) {
+  std::string error;
+  auto parsed = parseScript(script, &error);
+  if (!parsed) {
+    ADD_FAILURE() << "bad key script: " << error;
+    return;
+  }
+  std::lock_guard lock(feed_->mutex);
+  feed_->queue.insert(feed_->queue.end(), parsed->begin(), parsed->end());
 }
 
 void Harness::line(std::string_view text) {

@@ -58,6 +58,9 @@ class Harness {
 
   // Presses keys in script notation ("1", "{RET}", "{F1}", "DEMOSET\n").
   void keys(std::string_view script);
+  // Presses keys before the program looks for them (before start, say):
+  // they wait, as keys typed during a pause do, until the program reads.
+  void keysAhead(std::string_view script);
   // Types a line and RETURN.
   void line(std::string_view text);
 

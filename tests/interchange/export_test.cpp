@@ -37,7 +37,7 @@ std::vector<std::string> driveArgs(const TempDir& dir, std::vector<std::string> 
   return words;
 }
 
-TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
+TEST(Export, ImportingTheExportGivesTheSameMap) {
   for (const std::string file : {"columbus.gpkg", "columbus.geojson"}) {
     SCOPED_TRACE(file);
     TempDir dir;
@@ -49,45 +49,63 @@ TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
         << imported.said;
     const CommandRun exported = runCommand(false, driveArgs(dir, {"A:COL", dir / file}));
     ASSERT_EQ(exported.status, 0) << exported.complaint;
+    EXPECT_NE(exported.said.find("coordinates: " +
+                                 std::string(file.ends_with("json")
+                                                 ? "longitude and latitude (WGS84)"
+                                                 : "WGS 84 (EPSG:4326), the system of the "
+                                                   "imported layer")),
+              std::string::npos)
+        << exported.said;
     const ImportedMap map(dir, "COL");
-    Dataset out(dir / file);
-    OGRLayer* regions = out.layer("regions");
-    ASSERT_NE(regions, nullptr);
-    ASSERT_EQ(regions->GetFeatureCount(), 49);
-    OGRFeatureDefn* defn = regions->GetLayerDefn();
-    ASSERT_EQ(defn->GetFieldCount(), 21);
-    EXPECT_STREQ(defn->GetFieldDefn(0)->GetNameRef(), "region");
-    EXPECT_STREQ(defn->GetFieldDefn(9)->GetNameRef(), "CRIME");
-    int r = 0;
-    double areas = 0;
-    OGRMultiPolygon all;
-    for (auto& feature : *regions) {
-      ++r;
-      // Simplified, every region is still a simple polygon, and no two
-      // overlap: their areas add up to the area of their union.
-      const OGRPolygon* polygon = feature->GetGeometryRef()->toPolygon();
-      EXPECT_TRUE(polygon->IsValid()) << "region " << r;
-      areas += polygon->get_Area();
-      all.addGeometry(polygon);
-      EXPECT_EQ(feature->GetFieldAsInteger(0), r);
-      for (int v = 1; v <= 20; ++v) {
-        EXPECT_EQ(static_cast<float>(feature->GetFieldAsDouble(v)),
-                  map.variables.value(v, r));
+    {
+      Dataset out(dir / file);
+      OGRLayer* regions = out.layer("regions");
+      ASSERT_NE(regions, nullptr);
+      ASSERT_EQ(regions->GetFeatureCount(), 49);
+      OGRFeatureDefn* defn = regions->GetLayerDefn();
+      ASSERT_EQ(defn->GetFieldCount(), 23);  // region, name, source_id, 20 variables
+      EXPECT_STREQ(defn->GetFieldDefn(0)->GetNameRef(), "region");
+      EXPECT_STREQ(defn->GetFieldDefn(11)->GetNameRef(), "CRIME");
+      int r = 0;
+      double areas = 0;
+      OGRMultiPolygon all;
+      for (auto& feature : *regions) {
+        ++r;
+        // Simplified, every region is still a valid polygon, and no two
+        // overlap: their areas add up to the area of their union.
+        const OGRGeometry* g = feature->GetGeometryRef();
+        EXPECT_TRUE(g->IsValid()) << "region " << r;
+        areas += OGR_G_Area(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(g)));
+        all.addGeometry(g);
+        EXPECT_EQ(feature->GetFieldAsInteger(0), r);
+        EXPECT_EQ(feature->GetFieldAsInteger("source_id"), r - 1);
+        for (int v = 1; v <= 20; ++v) {
+          EXPECT_EQ(static_cast<float>(feature->GetFieldAsDouble(v + 2)),
+                    map.variables.value(v, r));
+        }
+        // Back in the layer's longitudes and latitudes (the neighbourhoods
+        // lie between 5.7 and 11.3 east, 10.7 and 14.8 north).
+        OGREnvelope e;
+        g->getEnvelope(&e);
+        EXPECT_GT(e.MinX, 5.7);
+        EXPECT_LT(e.MaxX, 11.3);
+        EXPECT_GT(e.MinY, 10.7);
+        EXPECT_LT(e.MaxY, 14.8);
       }
-      const OGRLinearRing* ring =
-          feature->GetGeometryRef()->toPolygon()->getExteriorRing();
-      const std::vector<float> xs = map.xs(r), ys = map.ys(r);
-      ASSERT_EQ(ring->getNumPoints(), static_cast<int>(xs.size()) + 1);  // closed
-      for (std::size_t k = 0; k < xs.size(); ++k) {
-        EXPECT_EQ(static_cast<float>(ring->getX(static_cast<int>(k))), xs[k]);
-        EXPECT_EQ(static_cast<float>(ring->getY(static_cast<int>(k))), ys[k]);
-      }
+      EXPECT_EQ(r, 49);
+      std::unique_ptr<OGRGeometry> united(all.UnionCascaded());
+      ASSERT_TRUE(united);
+      EXPECT_NEAR(OGR_G_Area(OGRGeometry::ToHandle(united.get())), areas, areas * 1e-6);
     }
-    EXPECT_EQ(r, 49);
-    std::unique_ptr<OGRGeometry> united(all.UnionCascaded());
-    ASSERT_TRUE(united);
-    EXPECT_NEAR(OGR_G_Area(OGRGeometry::ToHandle(united.get())), areas, areas * 1e-6);
     for (const std::string& name : dir.names()) EXPECT_NE(name[0], '.') << name;
+
+    // The exported file comes back as the same map, point for point.
+    const CommandRun again = runCommand(true, driveArgs(dir, {dir / file, "A:BACK"}));
+    ASSERT_EQ(again.status, 0) << again.complaint;
+    EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("COL.COO"));
+    EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("COL.REG"));
+    EXPECT_EQ(dir.bytes("BACK.VAR"), dir.bytes("COL.VAR"));
+    EXPECT_EQ(dir.bytes("BACK.KEY"), dir.bytes("COL.KEY"));
   }
 }
 
@@ -96,7 +114,7 @@ TEST(Export, RoundTripGivesTheSimplifiedRegionsPointForPoint) {
 void makeMapWithPointsAndNetwork(const TempDir& dir) {
   writeLayer(dir / "squares.shp", {{"POLYGON ((0 0,1 0,1 1,0 1,0 0))", {{"POP", 5}}},
                                    {"POLYGON ((1 0,2 0,2 1,1 1,1 0))", {{"POP", 7}}}});
-  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "squares.shp", "A:MAP"})).status, 0);
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "squares.shp", "A:MAP", "--plane"})).status, 0);
   PointSet schools, centroids;
   schools.add(0.5f, 0.25f);
   schools.add(1.5f, 0.75f);
@@ -212,6 +230,142 @@ TEST(Export, BadMapsAndBadTargetsAreRefusedWithNoFileLeft) {
     EXPECT_NE(run.complaint.find(c.message), std::string::npos) << run.complaint;
     EXPECT_EQ(dir.names(), before);
   }
+}
+
+}  // namespace
+}  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST(Export, AFailedWriteLeavesEveryOldFileAsItWas) {
+  TempDir dir;
+  makeMapWithPointsAndNetwork(dir);
+  const std::vector<std::string> args =
+      driveArgs(dir, {"A:MAP", dir / "map.geojson", "--force"});
+  ASSERT_EQ(runCommand(false, args).status, 0);
+  const std::vector<std::string> before = dir.names();
+  std::vector<std::string> old;
+  for (const std::string& name : before) old.push_back(dir.bytes(name));
+  // The disk fills up while the second, then the last of five files is
+  // written.
+  for (int failing : {2, 5}) {
+    SCOPED_TRACE(failing);
+    CommandRun run;
+    const CommandOutput out{
+        [&](std::string_view t) { run.said += std::string(t) + "\n"; },
+        [&](std::string_view t) { run.complaint += std::string(t) + "\n"; }};
+    run.status = runExport(args, out, ExportFaults{failing, ENOSPC});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.complaint.find(": the disk is full; no file was changed"),
+              std::string::npos)
+        << run.complaint;
+    EXPECT_EQ(run.said.find("Wrote"), std::string::npos) << run.said;
+    ASSERT_EQ(dir.names(), before);
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      EXPECT_EQ(dir.bytes(before[k]), old[k]) << before[k];
+    }
+  }
+}
+
+TEST(Export, AVariableCalledFidLeavesTheGeoPackageItsOwnId) {
+  // A shapefile without attributes gets a field FID from the library.
+  TempDir dir;
+  writeLayer(dir / "bare.shp", {{"POLYGON ((0 0,1 0,1 1,0 1,0 0))", {}},
+                                {"POLYGON ((1 0,2 0,2 1,1 1,1 0))", {}}});
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "bare.shp", "A:MAP", "--plane"})).status,
+            0);
+  ASSERT_EQ(ImportedMap(dir, "MAP").variables.names, std::vector<std::string>{"FID"});
+  const CommandRun run = runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.gpkg"}));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_NE(run.said.find("the GeoPackage's own feature id is the column fid_2 (a field of "
+                          "the map is called fid)"),
+            std::string::npos)
+      << run.said;
+  Dataset out(dir / "map.gpkg");
+  OGRLayer* regions = out.layer("regions");
+  ASSERT_NE(regions, nullptr);
+  EXPECT_STREQ(regions->GetFIDColumn(), "fid_2");
+  FeaturePtrForTest second(regions->GetFeature(2));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetFieldAsInteger("FID"), 1);
+}
+
+TEST(Export, AProjectedMapGoesBackToItsGridOrToDegrees) {
+  TempDir dir;
+  writeLayer(dir / "cantons.shp",
+             {{"POLYGON ((2600000 1200000,2610000.123 1200000,2610000.123 1210000.456,"
+               "2600000 1210000.456,2600000 1200000))",
+               {{"POP", 5}}},
+              {"POLYGON ((2610000.123 1200000,2633333.3 1200000,2633333.3 1210000.456,"
+               "2610000.123 1210000.456,2610000.123 1200000))",
+               {{"POP", 6}}}},
+             2056);
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "cantons.shp", "A:MAP"})).status, 0);
+  struct Case {
+    std::string file;
+    std::vector<std::string> options;
+    double x, y, tolerance;  // the first corner
+  };
+  const Case cases[] = {
+      {"back.gpkg", {}, 2600000, 1200000, 1e-6},
+      {"wgs.geojson", {}, 7.4386, 46.9511, 1e-3},
+      {"wgs.gpkg", {"--crs", "EPSG:4326"}, 7.4386, 46.9511, 1e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<std::string> words{"A:MAP", dir / c.file};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const CommandRun run = runCommand(false, driveArgs(dir, words));
+    ASSERT_EQ(run.status, 0) << run.complaint;
+    Dataset out(dir / c.file);
+    OGRLayer* regions = out.layer("regions");
+    ASSERT_NE(regions, nullptr);
+    FeaturePtrForTest first(regions->GetNextFeature());
+    ASSERT_TRUE(first);
+    const OGRLinearRing* ring = first->GetGeometryRef()->toPolygon()->getExteriorRing();
+    double x = HUGE_VAL, y = HUGE_VAL;
+    for (int k = 0; k < ring->getNumPoints(); ++k) {
+      x = std::min(x, ring->getX(k));
+      y = std::min(y, ring->getY(k));
+    }
+    EXPECT_NEAR(x, c.x, c.tolerance);
+    EXPECT_NEAR(y, c.y, c.tolerance);
+    // Back to the grid, to the last bit of each single-precision corner.
+    ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / c.file, "A:BACK", "--force"})).status,
+              0);
+    EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+    EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("MAP.REG"));
+  }
+}
+
+TEST(Export, ATypedMapHasNoSystemAndSaysSo) {
+  TempDir dir;
+  makeMapWithPointsAndNetwork(dir);
+  // The report of a map of three regions once imported under the stem, as
+  // if the map had been typed again since at the menus.
+  std::ofstream(dir.path() / "MAP.IMP", std::ios::binary)
+      << "KORA import report\r\ncrs: none\r\nprojection: +proj=laea +units=m\r\n"
+         "offset: 0 0\r\nunit: 1000\r\nscale: km\r\nregions: 3\r\n";
+  const CommandRun run = runCommand(false, driveArgs(dir, {"A:MAP", dir / "map.geojson"}));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  EXPECT_NE(run.said.find("A:MAP.IMP is the report of a map of 3 regions, not this one of 2; "
+                          "it was not used"),
+            std::string::npos)
+      << run.said;
+  EXPECT_NE(run.said.find("coordinates: the map has no coordinate system (no A:MAP.IMP with "
+                          "a projection): written in its grid units, with none"),
+            std::string::npos)
+      << run.said;
+  EXPECT_EQ(dir.bytes("map.geojson").find("\"crs\""), std::string::npos);
+  const CommandRun crs =
+      runCommand(false, driveArgs(dir, {"A:MAP", dir / "o.gpkg", "--crs", "EPSG:4326"}));
+  EXPECT_EQ(crs.status, 2);
+  EXPECT_NE(crs.complaint.find("has no coordinate system"), std::string::npos);
+  // Still the same map when it comes back.
+  ASSERT_EQ(runCommand(true, driveArgs(dir, {dir / "map.geojson", "A:BACK"})).status, 0);
+  EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+  EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("MAP.REG"));
 }
 
 }  // namespace

@@ -21,6 +21,11 @@ std::vector<std::string> importArgs(const TempDir& dir, const std::string& layer
   return args;
 }
 
+std::vector<std::string> withPlane(std::vector<std::string> args) {
+  args.push_back("--plane");
+  return args;
+}
+
 // An n x n grid of unit squares, row by row.
 std::vector<TestFeature> gridOfSquares(int n) {
   std::vector<TestFeature> grid;
@@ -44,11 +49,13 @@ TEST(Import, TwoSquaresSharingAnEdgeMakeACompleteMap) {
   TempDir dir;
   writeLayer(dir / "squares.shp", {{TwoSquares[0], {{"POP", 120}, {"RATE", 4.5}}},
                                    {TwoSquares[1], {{"POP", 80}, {"RATE", 2}}}});
-  const CommandRun run = runCommand(true, importArgs(dir, dir / "squares.shp"));
+  const CommandRun run =
+      runCommand(true, importArgs(dir, dir / "squares.shp", {"--plane"}));
   ASSERT_EQ(run.status, 0) << run.complaint;
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"MAP.COO", "MAP.DAT", "MAP.PNT",
-                                                   "MAP.REG", "MAP.VAR", "squares.dbf",
-                                                   "squares.shp", "squares.shx"}));
+  EXPECT_EQ(dir.names(),
+            (std::vector<std::string>{"MAP.COO", "MAP.DAT", "MAP.IMP", "MAP.KEY", "MAP.PNT",
+                                      "MAP.REG", "MAP.VAR", "squares.dbf", "squares.shp",
+                                      "squares.shx"}));
   EXPECT_NE(run.said.find("Map A:MAP: 2 regions, 6 points (6 on the outer perimeter)"),
             std::string::npos)
       << run.said;
@@ -83,29 +90,31 @@ TEST(Import, TwoSquaresSharingAnEdgeMakeACompleteMap) {
   }
 }
 
-TEST(Import, HolesAndSmallerPartsAreDroppedAndCounted) {
+TEST(Import, HolesAreKeptAndSmallerPartsDroppedAndCounted) {
   struct Case {
     std::string wkt;
     double area;
-    std::string leftOut;
+    int points;
+    std::string said;
   };
   const Case cases[] = {
-      {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))", 100,
-       "left out: 2 holes"},
+      // Both holes kept by cuts: the square less 4 and less 0.5.
+      {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(4 4,6 4,6 6,4 6,4 4),(1 1,2 1,2 2,1 1))", 95.5,
+       11, "holes: 2 kept"},
       {"MULTIPOLYGON (((0 0,1 0,1 1,0 1,0 0)),((5 5,9 5,9 9,5 9,5 5)),((20 0,21 0,21 "
        "1,20 0)))",
-       16, "left out: 2 smaller parts of 1 regions of several parts"},
+       16, 4, "left out: 2 smaller parts of 1 regions of several parts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wkt);
     TempDir dir;
     writeLayer(dir / "layer.shp", {{c.wkt, {{"V", 1}}}});
-    const CommandRun run = runCommand(true, importArgs(dir, dir / "layer.shp"));
+    const CommandRun run = runCommand(true, importArgs(dir, dir / "layer.shp", {"--plane"}));
     ASSERT_EQ(run.status, 0) << run.complaint;
-    EXPECT_NE(run.said.find(c.leftOut), std::string::npos) << run.said;
+    EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
     const ImportedMap map(dir, "MAP");
     ASSERT_EQ(map.regions.count(), 1);
-    EXPECT_EQ(map.coordinates.pointCount, 4);
+    EXPECT_EQ(map.coordinates.pointCount, c.points);
     EXPECT_FLOAT_EQ(areaOf(map.xs(1), map.ys(1)), static_cast<float>(c.area));
   }
 }
@@ -132,7 +141,7 @@ TEST(Import, CoordinatesBecomeAPlaneInKilometresOrMiles) {
        cellKm2 / (1.609344 * 1.609344)},
       {4326, "cells.geojson", {"--plane"}, "units", 1, 1},
       // A projected layer in metres keeps its coordinates; the scale says km.
-      {32632, "cells.shp", {}, "km", 0.001, 1e-6},
+      {32632, "cells.shp", {}, "km", 1, 1e-6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " " + c.unit);
@@ -177,12 +186,13 @@ TEST(Import, RegionsFollowTheOrderingFieldAndFieldsFitTheVariableTable) {
   const std::vector<float> xs = map.xs(1);
   EXPECT_FLOAT_EQ(*std::min_element(xs.begin(), xs.end()), 1.0f);
   EXPECT_NE(
-      run.said.find("names cut to 18 characters: A_FIELD_NAME_LONGER_THAN_EIGHTEEN"),
-      std::string::npos);
-  EXPECT_NE(
-      run.said.find("2 numeric fields beyond the 48 variables or the program's reals "
-                    "(F49, F50)"),
+      run.said.find("variable names cut to 18 characters or made distinct: "
+                    "A_FIELD_NAME_LONGER_THAN_EIGHTEEN -> A_FIELD_NAME_LONGE\n"),
       std::string::npos)
+      << run.said;
+  EXPECT_NE(run.said.find("2 numeric fields: F49 (beyond the 48 variables), F50 (beyond "
+                          "the 48 variables)"),
+            std::string::npos)
       << run.said;
 }
 
@@ -206,7 +216,9 @@ TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
       {"too many regions for the points",
        {"--points", "10"},
        "grid.shp",
-       "cannot become a map: even simplified"},
+       "cannot become a map: 9 regions need 12 points even simplified as far as "
+       "possible; 10 points hold about 7 regions of this layer: filter with --where or "
+       "dissolve with --dissolve FIELD"},
       {"points beyond the map's tables",
        {"--points", "1000"},
        "good.shp",
@@ -222,7 +234,7 @@ TEST(Import, BadInputIsRefusedWithAMessageAndNoFiles) {
     writeLayer(dir / "grid.shp", gridOfSquares(3));
     std::ofstream(dir / "junk.geojson") << "this is no layer";
     const std::vector<std::string> before = dir.names();
-    const CommandRun run = runCommand(true, importArgs(dir, dir / c.file, c.args));
+    const CommandRun run = runCommand(true, importArgs(dir, dir / c.file, withPlane(c.args)));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.complaint.rfind("kora import: ", 0), 0u) << run.complaint;
     EXPECT_NE(run.complaint.find(c.message), std::string::npos) << run.complaint;
@@ -244,13 +256,14 @@ TEST(Import, ALongLayerReportsItsProgress) {
   // junctions alone are more than a map's points.
   TempDir dir;
   writeLayer(dir / "grid.shp", gridOfSquares(50));
-  const CommandRun run = runCommand(true, importArgs(dir, dir / "grid.shp"));
+  const CommandRun run = runCommand(true, importArgs(dir, dir / "grid.shp", {"--plane"}));
   EXPECT_NE(run.said.find("  read 1000 of 2500 features\n  read 2000 of 2500 features\n"),
             std::string::npos)
       << run.said;
   EXPECT_NE(run.said.find("layer grid: 2500 features, 2500 regions"), std::string::npos);
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.complaint.find("the map needs 2597 points, more than the 999"),
+  EXPECT_NE(run.complaint.find("2,500 regions need 2,597 points even simplified as far as "
+                               "possible; 999 points hold about 960 regions"),
             std::string::npos)
       << run.complaint;
 }
@@ -259,7 +272,7 @@ TEST(Import, AnExistingMapIsReplacedOnlyWithForceAndOnlyAsAWhole) {
   TempDir dir;
   writeLayer(dir / "good.shp", {{TwoSquares[0], {}}, {TwoSquares[1], {}}});
   std::ofstream(dir / "MAP.COO") << "old";
-  CommandRun run = runCommand(true, importArgs(dir, dir / "good.shp"));
+  CommandRun run = runCommand(true, importArgs(dir, dir / "good.shp", {"--plane"}));
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.complaint.find("A:MAP.COO already exists; give --force"),
             std::string::npos)
@@ -271,7 +284,7 @@ TEST(Import, AnExistingMapIsReplacedOnlyWithForceAndOnlyAsAWhole) {
   // leaves the old map as it was and nothing else behind.
   fs::create_directory(dir.path() / "MAP.VAR");
   const std::vector<std::string> before = dir.names();
-  run = runCommand(true, importArgs(dir, dir / "good.shp", {"--force"}));
+  run = runCommand(true, importArgs(dir, dir / "good.shp", {"--force", "--plane"}));
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.complaint.find("MAP.VAR"), std::string::npos) << run.complaint;
   EXPECT_EQ(dir.names(), before);
@@ -279,7 +292,7 @@ TEST(Import, AnExistingMapIsReplacedOnlyWithForceAndOnlyAsAWhole) {
 
   fs::remove(dir.path() / "MAP.VAR");
   std::ofstream(dir.path() / "MAP.PT1", std::ios::binary) << "1\r\n1 0 0\r\n";
-  run = runCommand(true, importArgs(dir, dir / "good.shp", {"--force"}));
+  run = runCommand(true, importArgs(dir, dir / "good.shp", {"--force", "--plane"}));
   ASSERT_EQ(run.status, 0) << run.complaint;
   EXPECT_EQ(ImportedMap(dir, "MAP").coordinates.pointCount, 6);
   // The old map's other files stay, and the user hears of them.

@@ -65,6 +65,8 @@ class TempDir {
 struct TestFeature {
   std::string wkt;
   std::vector<std::pair<std::string, double>> fields;
+  std::vector<std::pair<std::string, std::string>> texts = {};  // text fields
+  std::vector<std::pair<std::string, long long>> integers = {};  // 64-bit integers
 };
 
 // Writes a layer "test" with GDAL, in the format the extension names
@@ -102,11 +104,23 @@ inline void writeLayer(const std::string& path, const std::vector<TestFeature>& 
       OGRFieldDefn defn(field.first.c_str(), OFTReal);
       layer->CreateField(&defn);
     }
+    for (const auto& field : features[0].texts) {
+      OGRFieldDefn defn(field.first.c_str(), OFTString);
+      layer->CreateField(&defn);
+    }
+    for (const auto& field : features[0].integers) {
+      OGRFieldDefn defn(field.first.c_str(), OFTInteger64);
+      layer->CreateField(&defn);
+    }
   }
   for (const TestFeature& f : features) {
     OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
     for (std::size_t k = 0; k < f.fields.size(); ++k) {
-      feature->SetField(static_cast<int>(k), f.fields[k].second);
+      feature->SetField(f.fields[k].first.c_str(), f.fields[k].second);
+    }
+    for (const auto& [name, text] : f.texts) feature->SetField(name.c_str(), text.c_str());
+    for (const auto& [name, value] : f.integers) {
+      feature->SetField(name.c_str(), static_cast<GIntBig>(value));
     }
     OGRGeometry* g = nullptr;
     if (!f.wkt.empty()) {

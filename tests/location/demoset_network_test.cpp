@@ -28,7 +28,7 @@ NetworkProblem demosetProblem() {
   p.nodes = m.count;
   p.dm = m.values;
   for (float w : parseNodesWeightsFile(demosetFile("DEMOSET.WN1"), m.count, 1)) {
-    p.w.push_back(static_cast<std::int16_t>(roundHalfEven(w)));
+    p.w.push_back(static_cast<std::int32_t>(roundHalfEven(w)));
   }
   p.status.assign(static_cast<std::size_t>(p.nodes), NodeStatus::Candidate);
   p.sites = 2;

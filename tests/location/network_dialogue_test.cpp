@@ -34,7 +34,9 @@ TEST(NetworkAnalysis, PathOfThreeNodesFromFirstScreenToScreenB) {
   EXPECT_EQ(h.row(9), "or inclusion of specific nodes as optimum locations.");
   EXPECT_EQ(h.row(11), "Here are the available network files:");
   EXPECT_EQ(h.row(14), "DEMO    .NW1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(11), "Here are the link files for the network you have chosen:");
   EXPECT_EQ(h.row(13), "DEMO    .L11");
@@ -99,6 +101,38 @@ TEST(NetworkAnalysis, WeightsFileGivesTheSecondNumberOfEachLine) {
   EXPECT_EQ(h.row(13), "Mean distance of nodes from their nearest optimum node =   3.00");
   h.keys("n");
   EXPECT_EQ(h.row(9), "   2      1        5.00");  // WD / W
+}
+
+TEST(NetworkAnalysis, AWeightedDistanceIsTheSinglePrecisionProduct) {
+  // Node 1 of weight 50 lies 0.05 from node 2, the only site left: 50 x
+  // 0.05 is 2.5 in single precision and rounds to 2 (its double product
+  // lies just above 2.5 and would round to 3).
+  Harness h;
+  writeNetwork(h, lineNetwork(2, 0.05f));
+  h.writeFile("DEMO.WN1", nodesWeightsFileText({50, 1}));
+  openLocationMenu(h);
+  toLocationCount(h, true);
+  h.keys("1y");
+  h.line("1");
+  h.line("0");
+  ASSERT_EQ(h.row(9).substr(0, 21), "       1            2") << h.screenText();
+  EXPECT_EQ(h.row(12), "Aggregate distance of nodes from nearest optimum node =    2.00");
+  h.keys("n");
+  EXPECT_EQ(h.row(8), "   1      2        0.04");  // WD / W = 2 / 50
+}
+
+TEST(NetworkAnalysis, AWeightBeyondSixteenBitsIsTaken) {
+  Harness h;
+  writeNetwork(h, lineNetwork(3, 5));
+  h.writeFile("DEMO.WN1", nodesWeightsFileText({40000, 1, 1}));
+  openLocationMenu(h);
+  toLocationCount(h, true);
+  h.keys("1n");
+  // Node 1 carries nearly all the weight: it is the site, 5 + 10 away
+  // from the others; TW = 40002.
+  ASSERT_EQ(h.row(9).substr(0, 21), "       1            1") << h.screenText();
+  EXPECT_EQ(h.row(12), "Aggregate distance of nodes from nearest optimum node =   15.00");
+  EXPECT_EQ(h.row(13), "Mean distance of nodes from their nearest optimum node =   0.00");
 }
 
 TEST(NetworkAnalysis, AMissingWeightsFileIsSaidAndAskedAgain) {
@@ -207,6 +241,24 @@ TEST(NetworkAnalysis, LargeNetworksFillThreeColumnsThenPage) {
   EXPECT_EQ(h.row(10), "");
   h.keys("n");
   EXPECT_EQ(h.row(1).substr(0, 3), "4.0");
+}
+
+TEST(NetworkAnalysis, AHundredAndFiftyNodesWidenScreenBToTwoColumns) {
+  Harness h;
+  writeNetwork(h, lineNetwork(150, 1));
+  openLocationMenu(h);
+  toLocationCount(h, false);
+  h.keys("1n");
+  ASSERT_EQ(h.row(9).substr(0, 21), "       1           75") << h.screenText();
+  h.keys("n");
+  EXPECT_EQ(h.row(6), " Node    Opt Loc  Distance   Node    Opt Loc  Distance");
+  EXPECT_EQ(h.row(7), std::string(26, '-') + "  " + std::string(26, '-'));
+  EXPECT_EQ(h.row(8), "    1      75       74.00      17      75       58.00");
+  EXPECT_EQ(h.row(23), "   16      75       59.00      32      75       43.00");
+  h.keys("nnnn");  // pages of 32
+  EXPECT_EQ(h.row(8), "  129      75       54.00     145      75       70.00");
+  EXPECT_EQ(h.row(13), "  134      75       59.00     150      75       75.00");
+  EXPECT_EQ(h.row(14), "  135      75       60.00");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 
+#include "frontends/common/thread_workers.h"
 #include "tests/location/pmed_instances.h"
 
 namespace kora::test {
@@ -65,7 +66,10 @@ std::vector<int> plainSearch(const NetworkProblem& p) {
 
 TEST(NetworkLocation, MakesTheChoicesOfTheSearchThatRecomputesEveryTrial) {
   std::minstd_rand random(11);
-  for (int round = 0; round < 200; ++round) {
+  ThreadWorkers workers(3);
+  for (int round = 0; round < 300; ++round) {
+    // Every third round has weighted distances beyond 32 bits.
+    const bool wide = round % 3 == 2;
     const int n = 2 + static_cast<int>(random() % 14);
     NetworkProblem p = networkOf(n, {}, 1 + static_cast<int>(random() % 4));
     const auto size = static_cast<std::size_t>(n);
@@ -78,11 +82,13 @@ TEST(NetworkLocation, MakesTheChoicesOfTheSearchThatRecomputesEveryTrial) {
         p.dm[i * size + j] = i == j ? 0.0f
                              : r == 0
                                  ? 1000000.0f + static_cast<float>(random() % 5)
-                                 : static_cast<float>(r % 9) + (r % 3 == 0 ? 0.5f : 0.0f);
+                                 : static_cast<float>(r % 9) * (wide ? 100000.0f : 1.0f) +
+                                       (r % 3 == 0 ? 0.5f : 0.0f);
       }
     }
     for (std::size_t i = 0; i < size; ++i) {
-      p.w[i] = static_cast<std::int16_t>(random() % 5);  // some nodes without weight
+      // Some nodes without weight.
+      p.w[i] = static_cast<std::int32_t>(random() % 5 * (wide ? 8000 : 1));
       const auto st = random() % 8;
       p.status[i] = st == 0   ? NodeStatus::Excluded
                     : st == 1 ? NodeStatus::Forced
@@ -92,6 +98,10 @@ TEST(NetworkLocation, MakesTheChoicesOfTheSearchThatRecomputesEveryTrial) {
     const std::vector<int> expected = plainSearch(p);
     ASSERT_EQ(r.enoughNodes, !expected.empty()) << "round " << round;
     EXPECT_EQ(r.sites, expected) << "round " << round;
+    // Trials side by side on the workers choose the same.
+    const NetworkResult onWorkers = locateInNetwork(p, {}, &workers);
+    EXPECT_EQ(onWorkers.sites, expected) << "round " << round;
+    EXPECT_EQ(onWorkers.best, r.best) << "round " << round;
     if (r.enoughNodes) {
       EXPECT_EQ(r.best, totalOf(p, r.sites)) << "round " << round;
     }
@@ -144,7 +154,10 @@ TEST(NetworkLocation, NoAccessIsWorseThanAnyDistanceAndNeverOverflows) {
   EXPECT_EQ(weightedDistance(1000000.0f, 1), NoAccess);
   EXPECT_EQ(weightedDistance(1000003.0f, 32767), NoAccess);
   EXPECT_EQ(weightedDistance(1000000.0f, 0), 0);  // no demand at that node
-  EXPECT_EQ(weightedDistance(999999.0f, 32767), 32766967233LL);
+  // The product is a single-precision real: 32766967233 is held as the
+  // nearest float, 32766967808; weights beyond 16 bits take part too.
+  EXPECT_EQ(weightedDistance(999999.0f, 32767), 32766967808LL);
+  EXPECT_EQ(weightedDistance(999999.0f, 41500), 41499959296LL);
   EXPECT_EQ(weightedDistance(2.5f, 1), 2);  // halves to the even neighbour
   EXPECT_EQ(weightedDistance(3.5f, 1), 4);
   EXPECT_EQ(weightedDistance(2.6f, 3), 8);
@@ -168,6 +181,8 @@ TEST(NetworkLocation, PmedInstancesReachTheirTotalsAndNeverBeatTheOptimum) {
     const NetworkResult r = locateInNetwork(inst.problem);
     ASSERT_TRUE(r.enoughNodes) << name;
     EXPECT_EQ(r.best, totalOf(inst.problem, r.sites)) << name;
+    ThreadWorkers workers(4);
+    EXPECT_EQ(locateInNetwork(inst.problem, {}, &workers).sites, r.sites) << name;
     EXPECT_EQ(r.best.cutOff, 0) << name;
     EXPECT_GE(r.best.sum, inst.optimum) << name;
     std::printf("%s n=%d p=%d total=%lld optimum=%lld gap=%.2f%%\n", name,

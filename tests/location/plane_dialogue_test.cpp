@@ -99,7 +99,9 @@ TEST(PlaneAnalysis, SquareCentreFromFirstScreenToTheSavedFile) {
   EXPECT_EQ(h.row(8), "corresponding points weights file.");
   EXPECT_EQ(h.row(10), "Here are the available points files:");
   EXPECT_EQ(h.row(13), "DEMO    .PT1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(10),
             "If you have already created a corresponding points weights file (see");
@@ -226,6 +228,45 @@ TEST(PlaneAnalysis, LongPointSetsArePagedAfterFortyEightEntries) {
   EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");  // the last page
 }
 
+TEST(PlaneAnalysis, AHundredAndTwentyPointsWidenTheNumbersToTwoColumns) {
+  // Point numbers of three digits: the tables take two columns of 28.
+  PointSet set;
+  for (int i = 1; i <= 120; ++i) {
+    set.add(0.5f * static_cast<float>(i), 2);
+  }
+  Harness h;
+  h.writeFile("DEMO.PT1", pointsFileText(set));
+  openLocationMenu(h);
+  toPointsTable(h, "1", false);
+  EXPECT_EQ(h.row(6), " No  X-Crd  Y-Crd  Weight    No  X-Crd  Y-Crd  Weight");
+  EXPECT_EQ(h.row(7), std::string(25, '-') + "   " + std::string(25, '-'));
+  EXPECT_EQ(h.row(8), "  1   0.50   2.00    1.00    17   8.50   2.00    1.00");
+  EXPECT_EQ(h.row(23), " 16   8.00   2.00    1.00    32  16.00   2.00    1.00");
+  h.keys("   ");  // pages of 32
+  EXPECT_EQ(h.row(8), " 97  48.50   2.00    1.00   113  56.50   2.00    1.00");
+  EXPECT_EQ(h.row(15), "104  52.00   2.00    1.00   120  60.00   2.00    1.00");
+  EXPECT_EQ(h.row(16), "105  52.50   2.00    1.00");
+  runWithGuesses(h, "1", {"30,2"});
+  h.keys("n");
+  EXPECT_EQ(h.row(6), " Point  Optimum   Distance   Point  Optimum   Distance");
+  EXPECT_EQ(cells(h, 8, 1, 20), "    1       1       ");
+  EXPECT_EQ(cells(h, 8, 29, 20), "   17       1       ") << h.screenText();
+}
+
+TEST(PlaneAnalysis, AWeightBeyondSixteenBitsIsTakenAndShownInAWiderField) {
+  Harness h;
+  h.writeFile("DEMO.PT1", Square);
+  h.writeFile("DEMO.WP1", pointsWeightsFileText({41500, 1, 1, 1}));
+  openLocationMenu(h);
+  toPointsTable(h, "1", true);
+  EXPECT_EQ(h.row(6), "No  X-Crd  Y-Crd    Weight   No  X-Crd  Y-Crd    Weight");
+  EXPECT_EQ(h.row(8), " 1   0.00   0.00  41500.00");
+  EXPECT_EQ(h.row(9), " 2   2.00   0.00      1.00");
+  runWithGuesses(h, "1", {"1,1"});
+  // The heavy corner draws the facility onto it.
+  EXPECT_EQ(h.row(9), "             1          0.00         0.00") << h.screenText();
+}
+
 TEST(PlaneAnalysis, EqualGuessesShowEveryPointAtFacilityTwo) {
   Harness h;
   h.writeFile("DEMO.PT1", Square);
@@ -341,11 +382,13 @@ TEST(SaveLocations, AddingToAnExistingFileNumbersOnAndDeletesItsWeights) {
   h.writeFile("DEMO.PT1", Square);
   h.writeFile("DEMO.PT2", pointsFileText(ten));
   h.writeFile("DEMO.WP2", pointsWeightsFileText(std::vector<float>(10, 4.0f)));
-  saveThreeLocations(h, "y2");
-  // A stray key does not decide between replacing and adding.
-  h.keys("x");
+  saveThreeLocations(h, "y");
+  // Not the words of the choice of the points, whose key may come again by habit.
+  EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:  (ESC to go back)");
+  h.keys("2");
   EXPECT_EQ(h.row(25), "Is this a new file -- Y/N?");
-  h.keys("n");
+  // Any key but Y adds to the file.
+  h.keys("x");
   const PointSet saved = parsePointsFile(h.fileBytes("DEMO.PT2"), 1);
   ASSERT_EQ(saved.count(), 13);
   EXPECT_EQ(saved.X(10), 10.0f);
@@ -355,6 +398,33 @@ TEST(SaveLocations, AddingToAnExistingFileNumbersOnAndDeletesItsWeights) {
   EXPECT_EQ(saved.Y(13), 2.0f);
   EXPECT_FALSE(h.fileExists("DEMO.WP2"));
   expectLocationMenu(h);
+}
+
+TEST(SaveLocations, ANewFileOverOneThatIsThereIsAskedAboutFirst) {
+  PointSet ten;
+  for (int i = 1; i <= 10; ++i) {
+    ten.add(static_cast<float>(i), 0.5f);
+  }
+  const std::string old = pointsFileText(ten);
+  for (const bool replace : {false, true}) {
+    Harness h;
+    h.writeFile("DEMO.PT1", Square);
+    h.writeFile("DEMO.PT2", old);
+    saveThreeLocations(h, "y2y");
+    EXPECT_EQ(h.row(25), "A:DEMO.PT2 exists (10 points).  Replace it -- Y/N?");
+    if (replace) {
+      h.keys("y");
+      EXPECT_EQ(parsePointsFile(h.fileBytes("DEMO.PT2"), 1).count(), 3);
+    } else {
+      // N: the name is chosen again; the file stays byte for byte.
+      h.keys("n");
+      EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:  (ESC to go back)");
+      h.keys("3y");
+      EXPECT_EQ(h.fileBytes("DEMO.PT2"), old);
+      EXPECT_EQ(parsePointsFile(h.fileBytes("DEMO.PT3"), 1).count(), 3);
+    }
+    expectLocationMenu(h);
+  }
 }
 
 TEST(SaveLocations, NewFileOrNoSaveOrAddingToNoFile) {
@@ -404,7 +474,7 @@ TEST(PlaneAnalysis, DemosetTwoClinicsForTheSchools) {
   p.x = schools.x;
   p.y = schools.y;
   for (float v : w) {
-    p.w.push_back(static_cast<std::int16_t>(roundHalfEven(v)));
+    p.w.push_back(static_cast<std::int32_t>(roundHalfEven(v)));
   }
   p.fx = {clinics.X(1), clinics.X(2)};
   p.fy = {clinics.Y(1), clinics.Y(2)};

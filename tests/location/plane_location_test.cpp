@@ -9,7 +9,7 @@ namespace kora::test {
 namespace {
 
 PlaneProblem problemOf(std::vector<float> x, std::vector<float> y,
-                       std::vector<std::int16_t> w, std::vector<float> fx,
+                       std::vector<std::int32_t> w, std::vector<float> fx,
                        std::vector<float> fy) {
   PlaneProblem p;
   p.x = std::move(x);

@@ -200,5 +200,18 @@ TEST(ShortestPath, FiftyNodesArePaged) {
   EXPECT_EQ(h.row(5).substr(0, 26), "From    To          Grid  ");
 }
 
+TEST(ShortestPath, AHundredAndTwentyNodesWidenTheTableToTwoColumns) {
+  Harness h;
+  writeNetwork(h, lineNetwork(120, 1));
+  openLocationMenu(h);
+  h.keys("311");
+  h.line("120");
+  EXPECT_EQ(h.row(5), " From     To          Grid   From     To          Grid");
+  EXPECT_EQ(h.row(6), " Node     Node    Distance   Node     Node    Distance");
+  EXPECT_EQ(h.row(8), " 120        1      119.00    120       17      103.00");
+  h.keys("nnn");  // pages of 32
+  EXPECT_EQ(h.row(15), " 120      104       16.00    120      120        0.00");
+}
+
 }  // namespace
 }  // namespace kora::test

@@ -189,6 +189,20 @@ TEST(ManualFile, LineEndsInARecordDoNotMoveThePage) {
   expectNumberedPage(h, 10);
 }
 
+// Bytes that an editor takes for a byte-order mark are the first three
+// characters of record 1: no record after it moves.
+TEST(ManualFile, AByteOrderMarkIsReadAsPartOfTheFirstRecord) {
+  Harness h;
+  std::string bytes = numberedManual();
+  bytes.replace(0, 3, "\xEF\xBB\xBF");
+  h.writeFile("KORA.MAN", bytes);
+  h.startAtMainMenu();
+  h.keys("61");
+  EXPECT_EQ(h.row(1), "∩╗┐ord 1") << h.screenText();
+  EXPECT_EQ(h.row(2), "record 2");
+  EXPECT_EQ(h.row(22), "record 22");
+}
+
 TEST(ManualFile, ADirectoryInThePlaceOfTheFileIsReportedLikeAMissingFile) {
   Harness h;
   std::filesystem::create_directory(h.dir() / "KORA.MAN");

@@ -20,16 +20,17 @@ std::string coordinates(const std::string& header, const std::string& records) {
   return header + "\r\n" + records + "1,\"m\"\r\n";
 }
 
-TEST(BaseMapExtent, FollowsTheStartValuesOfTheExtent) {
+TEST(BaseMapExtent, StartsFromTheFirstPointRead) {
   struct Case {
     const char* what;
     std::string records;
     float xMin, xMax, yMin, yMax;
   } cases[] = {
-      {"inside 0..32760", "1,2,3\r\n2,10,4\r\n3,5,20\r\n", 2, 10, 3, 20},
-      {"all negative keeps max 0", "1,-2,-3\r\n2,-10,-4\r\n3,-5,-20\r\n", -10, 0, -20, 0},
-      {"all above 32760 keeps min 32760",
-       "1,40000,33000\r\n2,50000,34000\r\n3,45000,35000\r\n", 32760, 50000, 32760, 35000},
+      {"near the origin", "1,2,3\r\n2,10,4\r\n3,5,20\r\n", 2, 10, 3, 20},
+      {"all negative", "1,-2,-3\r\n2,-10,-4\r\n3,-5,-20\r\n", -10, -2, -20, -3},
+      {"in metres far from the origin",
+       "1,2600000,1200000\r\n2,2612000,1200500\r\n3,2605000,1209000\r\n", 2600000,
+       2612000, 1200000, 1209000},
       {"a repeated number widens the extent with both records",
        "1,2,3\r\n1,30,40\r\n3,5,6\r\n", 2, 30, 3, 40},
   };

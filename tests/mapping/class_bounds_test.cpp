@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kora::test {
 namespace {
 
@@ -11,14 +13,17 @@ TEST(ClassBounds, EqualIntervalsFromTheRoundedMinToMaxPlusOne) {
     const char* what;
     std::vector<float> values;
     int classes;
-    int min, max;
+    double min, max;
     std::vector<float> bounds;
   } cases[] = {
       {"2.6, 5, 9 in 3 classes", {2.6f, 5, 9}, 3, 3, 9, {3, 5, 7, 10}},
       {"one class", {4, 12, 8}, 1, 4, 12, {4, 13}},
       {"a constant variable", {7, 7, 7}, 4, 7, 7, {7, 7, 7, 7, 8}},
       {"halves to even", {2.5f, 9.5f}, 2, 2, 10, {2, 6, 11}},
-      {"up to the 16-bit limit", {-32768, 32767}, 1, -32768, 32767, {-32768, 32768}},
+      {"across the 16-bit limit", {-32768, 32767}, 1, -32768, 32767, {-32768, 32768}},
+      {"beyond 16 bits", {14000, 41500, 27000}, 2, 14000, 41500, {14000, 27750, 41501}},
+      {"beyond the exact whole reals, the top bound just above the largest",
+       {0, 1e9f}, 1, 0, 1e9, {0, std::nextafter(1e9f, 2e9f)}},
   };
   for (const auto& c : cases) {
     const auto b = equalIntervalClasses(c.values, c.classes);
@@ -30,11 +35,7 @@ TEST(ClassBounds, EqualIntervalsFromTheRoundedMinToMaxPlusOne) {
   }
 }
 
-TEST(ClassBounds, ValuesBeyondThe16BitIntegersGetNoClasses) {
-  EXPECT_FALSE(equalIntervalClasses({1, 40000}, 3));
-  EXPECT_FALSE(equalIntervalClasses({-32769, 1}, 3));
-  EXPECT_FALSE(equalIntervalClasses({}, 3));
-}
+TEST(ClassBounds, NoValuesGetNoClasses) { EXPECT_FALSE(equalIntervalClasses({}, 3)); }
 
 TEST(ClassBounds, AValueFallsInTheFirstClassHoldingIt) {
   auto b = equalIntervalClasses({2.6f, 5, 9}, 3);

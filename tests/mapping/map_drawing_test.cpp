@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "mapping/map_display.h"
 #include "mapping/overlay_drawing.h"
@@ -182,6 +183,39 @@ TEST(DrawMap, ADenseGridOfALargeMapZoomedOut) {
       dots += d.g().pixel(x, y) == 1;
     }
     ASSERT_GT(dots, 0) << x;
+  }
+}
+
+TEST(DrawMap, AGridAtTheLimitsOfTheRealsEnds) {
+  // Points at x = -2e38 and 2e38 (or y = 3.4e38): the grid's bounds and
+  // the window's width are beyond what a step of 20 can change or a
+  // 32-bit real can hold. The drawing ends, without a grid where the
+  // width is no finite number.
+  const struct {
+    const char* what;
+    const char* coordinates;
+    int zoomsOut;
+  } cases[] = {
+      {"x at +-2e38", "2,2\r\n1,-2E+38,0\r\n2,2E+38,5\r\n", 0},
+      {"y at 3.4e38, one zoom out", "2,2\r\n1,0,0\r\n2,5,3.4E+38\r\n", 1},
+      {"y at 3.4e38", "2,2\r\n1,0,0\r\n2,5,3.4E+38\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    MapSession m;
+    m.base = parseBaseMap(c.coordinates, "1,2\r\n1\r\n2\r\n1\r\n2\r\n", "1,1\r\n");
+    m.view = initialiseWindow(m.base.extent);
+    for (int i = 0; i < c.zoomsOut; ++i) {
+      zoomOut(m.view, 10);
+    }
+    m.gridLines = true;
+    MapSession without = m;
+    without.gridLines = false;
+    const Drawn on(m), off(without);
+    const double width = static_cast<double>(m.view.window.right) - m.view.window.left;
+    const double height = static_cast<double>(m.view.window.top) - m.view.window.bottom;
+    if (!std::isfinite(static_cast<float>(width)) || !std::isfinite(static_cast<float>(height))) {
+      EXPECT_EQ(on.count(1), off.count(1)) << c.what;
+    }
   }
 }
 

@@ -113,6 +113,30 @@ TEST(MappingSession, TheMapEndsWithTheEndQuestions) {
   expectMainMenu(h);
 }
 
+TEST(MappingSession, AMapInMetresFarFromTheOriginIsDrawnAcrossTheScreen) {
+  // A block of 12 by 9 km at about 2,600,000 east, 1,200,000 north.
+  MappingRun run({});
+  Harness& h = run.h;
+  h.writeFile("UTM.COO",
+              "4,4\r\n1,2600000,1200000\r\n2,2612000,1200000\r\n3,2612000,1209000\r\n"
+              "4,2600000,1209000\r\n1,\"m\"\r\n");
+  h.writeFile("UTM.REG", "1,4\r\n1\r\n4\r\n1\r\n2\r\n3\r\n4\r\n");
+  h.writeFile("UTM.PNT", "2606000,1204500\r\n");
+  run.enterSession("UTM");
+  h.keys("N");
+  h.line("");
+  h.keys("nnnn");
+  const GraphicsScreen& g = h.machine().graphics;
+  ASSERT_TRUE(g.shown()) << h.screenText();
+  const ScreenPoint low = g.toPixel(2600000, 1200000);
+  const ScreenPoint high = g.toPixel(2612000, 1209000);
+  EXPECT_GT(high.x - low.x, 250);
+  EXPECT_GT(low.y - high.y, 150);
+  // The east side in the outline's colour, clear of the viewport's frame.
+  EXPECT_EQ(colourAt(h, 2612000, 1204500), 1);
+  EXPECT_EQ(colourAt(h, 2611000, 1204500), 0);
+}
+
 TEST(MappingSession, AMissingBaseMapFileIsReported) {
   MappingRun run({"COO", "REG"});
   Harness& h = run.h;

@@ -45,7 +45,9 @@ TEST(NetworkOverlay, DialogueChoosesNetworksLinkagesAndLabels) {
   h.keys("2");
   ASSERT_EQ(h.row(5), "Network A:DEMOSET.NW1 has the following link files:")
       << h.screenText();
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("A");
   EXPECT_EQ(h.row(25), "Enter a label for this network (max 15 char): ?");
   h.line("Roads of the river town");
@@ -143,6 +145,59 @@ TEST(NetworkOverlay, AnEmptyLinkageDrawsOnlyTheNodeNumbers) {
     }
     EXPECT_EQ(inked > 0, numbered);
   }
+}
+
+TEST(NetworkOverlay, NodeNumbersAboveTheSecondHeaderNumberAreDrawn) {
+  // The roads with their nodes numbered 11 to 14 under a header saying 2:
+  // the map takes nodes by their place in the file.
+  NetworkRun n;
+  Harness& h = n.h;
+  h.writeFile("DEMOSET.NW1",
+              "4,2\r\n11,1,1\r\n12,5,1\r\n13,9,1\r\n14,5,7\r\n1,\"km\"\r\n");
+  h.keys("nn");
+  h.keys("y1");
+  h.keys("1");
+  h.keys("A");
+  h.line("Roads");
+  h.keys("y");
+  ASSERT_EQ(h.row(1).substr(0, 32), "5.4       BASE MAP SPECIFICATION") << h.screenText();
+  h.line("");
+  h.keys("nnn");
+  h.keys("y");  // number the nodes
+  ASSERT_TRUE(h.machine().graphics.shown()) << h.screenText();
+  EXPECT_EQ(colourAt(h, 3, 1), 2);
+  EXPECT_EQ(colourAt(h, 5, 4), 2);
+  h.keys("{RET}n");
+  EXPECT_EQ(h.graphicsRow(5), "         Roads") << h.screenText();
+}
+
+TEST(NetworkOverlay, AFileThatCannotBeReadIsSaidAndTheOthersAreDrawn) {
+  // A negative node count in the first network: said, left off, and the
+  // second network drawn as the first, in magenta.
+  NetworkRun n;
+  Harness& h = n.h;
+  h.writeFile("DEMOSET.NW1", "-1,4\r\n1,1,1\r\n1,\"km\"\r\n");
+  h.keys("nn");
+  h.keys("y2");
+  h.keys("12");
+  h.keys("A");
+  h.line("Roads");
+  h.keys("A");
+  h.line("Paths");
+  h.keys("y");
+  ASSERT_FALSE(h.ended()) << h.screenText();
+  EXPECT_EQ(h.row(25), "A:DEMOSET.NW1 cannot be read: left off the map.  Press any key.")
+      << h.screenText();
+  h.keys(" ");
+  ASSERT_EQ(h.row(1).substr(0, 32), "5.4       BASE MAP SPECIFICATION") << h.screenText();
+  h.line("");
+  h.keys("nnnn");
+  ASSERT_TRUE(h.machine().graphics.shown()) << h.screenText();
+  EXPECT_EQ(colourAt(h, 3, 5.75f), 2);  // the diagonal from (1, 7) to (9, 2)
+  EXPECT_EQ(colourAt(h, 3, 1), 0);      // no road
+  h.keys("{RET}n");
+  EXPECT_EQ(h.graphicsRow(5), "         Paths") << h.screenText();
+  EXPECT_EQ(h.graphicsRow(7), "");
 }
 
 }  // namespace

@@ -43,9 +43,11 @@ TEST(PointsOverlay, DialogueListsChoosesAndLabels) {
   EXPECT_EQ(h.row(25), "How many of these files do you want to use (1-9)?");
   h.keys("0");
   h.keys("2");
-  EXPECT_EQ(h.row(25), "File # 1: press last character of filename extension:");
+  EXPECT_EQ(h.row(25),
+            "File # 1: press last character of filename extension:  (ESC to go back)");
   h.keys("1");
-  EXPECT_EQ(h.row(25), "File # 2: press last character of filename extension:");
+  EXPECT_EQ(h.row(25),
+            "File # 2: press last character of filename extension:  (ESC to go back)");
   h.keys("2");
   const int labelRow = 11;  // one below the row the listing left the cursor on
   EXPECT_EQ(h.row(labelRow), "Enter a label (max 15 characters) for A:DEMOSET.PT1: ?")

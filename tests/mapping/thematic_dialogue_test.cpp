@@ -140,18 +140,31 @@ TEST(ThematicDialogue, AVariableFileOfOtherRegionsIsNotMapped) {
   EXPECT_EQ(h.row(1).substr(0, 24), "5.2       POINTS OVERLAY");
 }
 
-TEST(ThematicDialogue, ValuesBeyondSixteenBitsAreSaidAndAskedAgain) {
-  std::vector<double> values(12, 1);
-  values[4] = 40000;
-  ThematicRun t(oneVariable("POPULATION", values));
-  Harness& h = t.h;
-  h.keys("y");
-  h.line("1");
+TEST(ThematicDialogue, DemosetRetailFloorspaceBeyondSixteenBitsIsMapped) {
+  MappingRun run({"COO", "REG", "PNT", "VAR"});
+  Harness& h = run.h;
+  run.enterSession();
+  h.keys("Yy");
+  h.line("7");
   h.keys("3");
-  EXPECT_EQ(h.row(25),
-            "Values beyond -32768 to 32767 cannot be put in classes.  Press any key.");
-  h.keys(" ");
-  EXPECT_EQ(h.row(25), "Do you want to map any regional variables -- Y/N?");
+  // 1200 to 41500 in three classes; ward 4's 41500 is in the last.
+  ASSERT_EQ(h.row(5), "You selected the following variable: RETAIL FLOORSPACE")
+      << h.screenText();
+  EXPECT_EQ(h.row(8), "Category 1 :  From  1,200  up to but not including 14,633");
+  EXPECT_EQ(h.row(9), "Category 2 :  From 14,633  up to but not including 28,067");
+  EXPECT_EQ(h.row(10), "Category 3 :  From 28,067  up to but not including 41,501");
+  h.keys("y");   // the classes
+  h.keys("nn");  // no points, no networks
+  h.line("");
+  h.keys("nnn");
+  ASSERT_TRUE(h.machine().graphics.shown()) << h.screenText();
+  EXPECT_EQ(colourAt(h, 5.75f, 5.75f), 3);  // ward 4, class 3: solid white
+  EXPECT_EQ(colourAt(h, 4, 5.75f), 2);      // ward 3's 24000, class 2: magenta
+  EXPECT_EQ(colourAt(h, 9.25f, 2.5f), 1);   // ward 12's 1200, class 1: cyan
+  h.keys("{RET}n");
+  EXPECT_EQ(h.graphicsRow(2), "Variable Legend: RETAIL FLOORSPACE") << h.screenText();
+  EXPECT_EQ(h.graphicsRow(13), "     >=  28,067");
+  EXPECT_EQ(h.graphicsRow(14), "     <   41,501");
 }
 
 TEST(ThematicDialogue, AMissingVariableFileIsReported) {

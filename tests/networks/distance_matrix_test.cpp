@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <random>
 #include <string>
@@ -23,6 +24,7 @@ struct Built {
   std::string bytes;
   int pieces = 0;
   int lastProgress = 0;
+  std::vector<int> sources;  // every progress report in order
 };
 
 Built fastMatrix(const DistanceFile& file, Workers* workers = nullptr,
@@ -33,7 +35,10 @@ Built fastMatrix(const DistanceFile& file, Workers* workers = nullptr,
     b.bytes += bytes;
     ++b.pieces;
   };
-  sink.progress = [&](int source) { b.lastProgress = source; };
+  sink.progress = [&](int source) {
+    b.lastProgress = source;
+    b.sources.push_back(source);
+  };
   sink.pieceBytes = pieceBytes;
   b.result = buildDistanceMatrix(file, workers, sink);
   return b;
@@ -264,6 +269,14 @@ TEST(DistanceMatrixBuild, LargeNetworksInPiecesInOrder) {
   ThreadWorkers workers(4);
   const Built shared = fastMatrix(file, &workers, 1 << 16);
   EXPECT_GT(shared.pieces, 20);
+  // Progress names each source as its row is taken, in order, so the
+  // screen shows the node the build is at and not only piece ends.
+  std::vector<int> each(shared.sources.begin(), shared.sources.end());
+  each.erase(std::unique(each.begin(), each.end()), each.end());
+  ASSERT_EQ(each.size(), static_cast<std::size_t>(side * side));
+  for (int s = 1; s <= side * side; ++s) {
+    ASSERT_EQ(each[static_cast<std::size_t>(s - 1)], s);
+  }
   const DistanceMatrix m = parseDistanceMatrixFile(shared.bytes, 1);
   ASSERT_EQ(m.count, side * side);
   for (int s = 1; s <= side * side; s += 37) {

@@ -73,6 +73,8 @@ TEST(NetworkCreation, WritesTheHeaderTwiceTheNodesAndTheCoordinateFileTrailer) {
   h.keys("*");
   EXPECT_GT(h.beeps(), beeps);
   h.keys("4");
+  EXPECT_EQ(h.row(25), "A:DEMO.NW4 exists.  Replace it -- Y/N?");
+  h.keys("y");
   EXPECT_EQ(h.row(25), "How many nodes do you want in A:DEMO.NW4?");
   h.line("0");  // below 1: asked again
   h.line("");
@@ -98,7 +100,7 @@ TEST(NetworkCreation, NoAtTheCheckKeepsTheOldFileAndTwentyNodesTakeTwoPages) {
   h.writeFile("DEMO.COO", Coo);
   h.writeFile("DEMO.NW1", "old");
   openNetworkMenu(h);
-  h.keys("1n1");
+  h.keys("1n1y");
   h.line("20");
   for (int i = 1; i <= 16; ++i) {
     h.line(std::to_string(i) + ",1");

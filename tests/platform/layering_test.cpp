@@ -36,6 +36,7 @@ const Rule CoreRules[] = {
     {"<gdal", "interchange/, which only app/ uses"},
     {"<ogr", "interchange/, which only app/ uses"},
     {"<cpl_", "interchange/, which only app/ uses"},
+    {"<geos", "interchange/, which only app/ uses"},
     {"interchange/", "app/ (the conversion commands)"},
 };
 
@@ -83,7 +84,7 @@ TEST(Layering, CoreUsesOnlyThePlatformModels) {
   ASSERT_TRUE(fs::exists(root / "shell")) << "the check would be vacuous";
   std::vector<std::string> all = violations(root / "platform", false);
   for (const char* folder : {"shell", "geobase", "variables", "points", "networks", "search",
-                             "regression", "location", "mapping"}) {
+                             "regression", "autocorrelation", "spatial_regression", "location", "mapping"}) {
     auto more = violations(root / folder, true);
     all.insert(all.end(), more.begin(), more.end());
   }

@@ -52,7 +52,8 @@ TEST(CreatePoints, EntersSavesAndReturnsToTheMenu) {
   EXPECT_EQ(h.row(5), "Here is a list of existing points files:");
   EXPECT_EQ(h.row(6), "");
   EXPECT_EQ(h.row(8), "DEMO    .PT7");
-  EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:");
+  EXPECT_EQ(h.row(25),
+            "Enter the last character of the file extension to save:  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.fileBytes("DEMO.PT1"), zoned({" 3 "}) + zoned({" 1 ", " 12.5 ", " 3 "}) +
                                          zoned({" 2 ", "-4 ", " .25 "}) +
@@ -157,7 +158,9 @@ TEST(ViewPoints, ListsThirtyFivePointsOnTwoPages) {
   EXPECT_EQ(h.row(1).substr(0, 34), "1.42      VIEW OR EDIT POINTS FILE");
   EXPECT_EQ(h.row(5), "Here is a list of existing points files:");
   EXPECT_EQ(h.row(8), "DEMO    .PT1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(5),
             "   Point #       X-Coord     Y-Coord    "
@@ -303,6 +306,8 @@ TEST(EditPoints, DeletesAndRenumbers) {
     }
     ASSERT_EQ(h.row(25), "Do you want to save this file -- Y/N?") << c.identifiers;
     h.keys("y1");
+    EXPECT_EQ(h.row(25), "A:DEMO.PT1 exists (5 points).  Replace it -- Y/N?");
+    h.keys("y");
     EXPECT_EQ(h.fileBytes("DEMO.PT1"), c.saved) << c.identifiers;
   }
 }

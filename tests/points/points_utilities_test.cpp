@@ -154,7 +154,9 @@ TEST(PointsWeights, FourPointsGiveFourLinesAndNoCount) {
   EXPECT_EQ(h.row(10), "For point no 4 , enter the desired weight: ? -1");
   EXPECT_EQ(h.row(25), "Are these weights okay as entered -- Y/N?");
   h.keys("{RET}");
-  EXPECT_EQ(h.row(25), "Enter the last character of the filename extension you want:");
+  EXPECT_EQ(
+      h.row(25),
+      "Enter the last character of the filename extension you want:  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.fileBytes("DEMO.WP1"), zoned({" 1 ", " 10 "}) + zoned({" 2 ", " 2.5 "}) +
                                          zoned({" 3 ", " 0 "}) + zoned({" 4 ", "-1 "}));

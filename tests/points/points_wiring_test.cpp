@@ -74,7 +74,9 @@ TEST(PointsWiring, ACharacterNamingNoPointsFileIsSaidAndAskedAgain) {
   h.keys("9");
   EXPECT_EQ(h.row(25), "There is no file A:DEMO.PT9.  Press any key.");
   h.keys(" ");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(5).substr(0, 12), "   Point #  ") << h.screenText();
 }
@@ -100,7 +102,8 @@ TEST(PointsWiring, AnExtensionKeyNoFileNameCanHoldIsRefusedBeforeSaving) {
     const int beeps = h.beeps();
     h.keys(key);
     EXPECT_EQ(h.beeps(), beeps + 1) << key;
-    EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:")
+    EXPECT_EQ(h.row(25),
+              "Enter the last character of the file extension to save:  (ESC to go back)")
         << key;
     EXPECT_TRUE(std::filesystem::is_empty(h.dir())) << key;
     h.keys("7");

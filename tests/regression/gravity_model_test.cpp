@@ -37,6 +37,12 @@ struct GravityRun : RegressionRun {
     h.keys("1");
     h.keys(dependent);
   }
+  // The screen saying which pairs the fit leaves out (always some: the
+  // pairs of a region with itself), passed with a key.
+  void passLeftOutPairs() {
+    ASSERT_EQ(h.row(5).substr(0, 14), "KORA has left ") << h.screenText();
+    h.keys(" ");
+  }
 };
 
 TEST(GravityModel, IntroductionListsAndQuestions) {
@@ -72,12 +78,21 @@ TEST(GravityModel, IntroductionListsAndQuestions) {
   EXPECT_EQ(h.row(10), "");
   EXPECT_EQ(h.row(11), "MAP     .IC1");
   EXPECT_NE(h.row(12).find("Bytes free"), std::string::npos) << h.screenText();
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(25), "Select Gravity (G) or Distance (D) as your dependent variable.");
   h.keys("x");  // asks again
   EXPECT_EQ(h.row(25), "Select Gravity (G) or Distance (D) as your dependent variable.");
   h.keys("g");
+  EXPECT_EQ(h.row(5), "KORA has left 4 of the 10 pairs of regions out of the analysis.");
+  EXPECT_EQ(h.row(7), "The 4 pairs of a region with itself: a region has no distance from");
+  EXPECT_EQ(h.row(8), "itself, and the interaction file holds no flow between two regions");
+  EXPECT_EQ(h.row(9), "for it.");
+  EXPECT_EQ(h.row(10), "");
+  EXPECT_EQ(h.row(25), "Press any key to proceed.");
+  h.keys(" ");
   // The report title and one independent variable.
   EXPECT_EQ(h.row(1).substr(0, 49), "3.2       POP GRAVITY MODEL (DV = Log(n) Gravity)")
       << h.screenText();
@@ -85,7 +100,7 @@ TEST(GravityModel, IntroductionListsAndQuestions) {
   EXPECT_EQ(h.row(6).substr(0, 20), "Log(n) Distance     ");
   EXPECT_EQ(h.row(7), "");
   EXPECT_EQ(h.row(10).substr(0, 42), "  Correlations      Log(n) Gra  Log(n) Dis");
-  EXPECT_EQ(h.row(18).substr(0, 22), "  Number of Cases = 10");
+  EXPECT_EQ(h.row(18).substr(0, 21), "  Number of Cases = 6");
 }
 
 TEST(GravityModel, ObservationsInPairOrderForBothDependents) {
@@ -94,19 +109,21 @@ TEST(GravityModel, ObservationsInPairOrderForBothDependents) {
     const char* title;
     const char* observed[3];
   } const cases[] = {
-      // ln(1 / 100^2), ln(50 / (200 * 100)), ln(1 / 200^2)
+      // (2,1), (3,1), (3,2): ln(50 / (200 * 100)), ln(40 / (300 * 100)),
+      // ln(30 / (300 * 200)); no pair of a region with itself
       {"G",
        "POP GRAVITY MODEL (DV = Log(n) Gravity)",
-       {"-92.10E-01", "-59.91E-01", "-10.60E+00"}},
-      // 0 for (1,1), ln 3, 0 for (2,2)
+       {"-59.91E-01", "-66.20E-01", "-76.01E-01"}},
+      // ln 3, ln 4, ln 5
       {"d",
        "POP GRAVITY MODEL (DV = Log(n) Distance)",
-       {"  0.00E+00", "109.86E-02", "  0.00E+00"}},
+       {"109.86E-02", "138.63E-02", "160.94E-02"}},
   };
   for (const auto& c : cases) {
     GravityRun run;
     Harness& h = run.h;
     run.choose(c.key);
+    run.passLeftOutPairs();
     ASSERT_EQ(h.row(1).substr(10, std::string(c.title).size()), c.title)
         << h.screenText();
     h.keys("N");
@@ -114,8 +131,8 @@ TEST(GravityModel, ObservationsInPairOrderForBothDependents) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(h.row(8 + i).substr(4, 10), c.observed[i]) << c.key << h.screenText();
     }
-    EXPECT_EQ(h.row(17).substr(0, 2), "10");
-    EXPECT_EQ(h.row(18), "");
+    EXPECT_EQ(h.row(13).substr(0, 2), " 6");
+    EXPECT_EQ(h.row(14), "");
     h.keys("N");  // print
     h.keys("Y");  // the scatterplot keeps the report title
     EXPECT_EQ(h.row(1).substr(10),
@@ -134,11 +151,14 @@ TEST(GravityModel, PairsWithoutALogarithmAreCountedAndLeftOut) {
   GravityRun run(interactions("0"));
   Harness& h = run.h;
   run.choose("G");
-  ASSERT_EQ(h.row(5), "KORA has left 1 of the 10 pairs of regions out of the analysis.")
+  ASSERT_EQ(h.row(5), "KORA has left 5 of the 10 pairs of regions out of the analysis.")
       << h.screenText();
+  EXPECT_EQ(h.row(7), "The 4 pairs of a region with itself: a region has no distance from");
+  EXPECT_EQ(h.row(11), "The 1 pair without a logarithm: the model needs");
+  EXPECT_EQ(h.row(15), "zero or negative, or for two regions with the same centroid.");
   EXPECT_EQ(h.row(25), "Press any key to proceed.");
   h.keys(" ");
-  EXPECT_EQ(h.row(18).substr(0, 21), "  Number of Cases = 9") << h.screenText();
+  EXPECT_EQ(h.row(18).substr(0, 21), "  Number of Cases = 5") << h.screenText();
 }
 
 TEST(GravityModel, QuittingAtTheVariableReadsNoOtherFile) {
@@ -163,7 +183,8 @@ TEST(GravityModel, TheCentroidsFileCountIsNotUsed) {
     Harness& h = run.h;
     h.writeFile("MAP.PTC", count + entries);
     run.choose("G");
-    EXPECT_EQ(h.row(18).substr(0, 22), "  Number of Cases = 10")
+    run.passLeftOutPairs();
+    EXPECT_EQ(h.row(18).substr(0, 21), "  Number of Cases = 6")
         << count << h.screenText();
   }
 }
@@ -206,6 +227,27 @@ TEST(GravityModel, MissingOrShortFilesAreReportedAndTheRunGoesOn) {
     EXPECT_EQ(h.session().state.dataFilePrefix, "") << c.what;
     EXPECT_EQ(h.row(25), "Choose desired option:") << c.what;
   }
+}
+
+TEST(GravityModel, DemosetPopulationWithoutThePairsOfAWardWithItself) {
+  // The 12 wards give 78 pairs; the 66 of two different wards make the fit.
+  RegressionRun run;
+  Harness& h = run.h;
+  for (const char* ext : {"VAR", "PTC", "IC1"}) {
+    h.writeFile(std::string("MAP.") + ext, demosetData(std::string("DEMOSET.") + ext));
+  }
+  run.enterGravity();
+  h.line("1");
+  h.keys("1G");
+  EXPECT_EQ(h.row(5), "KORA has left 12 of the 78 pairs of regions out of the analysis.")
+      << h.screenText();
+  EXPECT_EQ(h.row(7), "The 12 pairs of a region with itself: a region has no distance from");
+  h.keys(" ");
+  EXPECT_EQ(h.row(6), "Log(n) Distance     140.80E-02  477.70E-03  -18.61E-01  971.17E-04"
+                      "  -19.16E+00")
+      << h.screenText();
+  EXPECT_EQ(h.row(14).substr(0, 21), "  R-Square 851.53E-03");
+  EXPECT_EQ(h.row(18).substr(0, 22), "  Number of Cases = 66");
 }
 
 }  // namespace

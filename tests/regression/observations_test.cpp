@@ -19,7 +19,7 @@ VariableTable table(std::vector<std::vector<float>> columns) {
   return t;
 }
 
-ExclusionRule range(std::int16_t low, std::int16_t high) {
+ExclusionRule range(double low, double high) {
   ExclusionRule r;
   r.kind = ExclusionRule::Kind::Range;
   r.low = low;
@@ -27,7 +27,7 @@ ExclusionRule range(std::int16_t low, std::int16_t high) {
   return r;
 }
 
-ExclusionRule single(std::vector<std::int16_t> values) {
+ExclusionRule single(std::vector<double> values) {
   ExclusionRule r;
   r.kind = ExclusionRule::Kind::SingleValues;
   r.values = std::move(values);
@@ -76,38 +76,38 @@ TEST(AssembleObservations, RulesLeaveOutWholeRegions) {
   EXPECT_EQ(in.independentNumbers[1], 2);
 }
 
-TEST(GravityObservations, PairsInFileOrderWithBothDependentChoices) {
+TEST(GravityObservations, PairsOfTwoRegionsInFileOrderWithBothDependentChoices) {
   // Four regions on a line at x = 0, 1, 3, 6; the interaction of (i, j) is
-  // 10 i + j, the diagonal 1 as the interaction dialogue stores it.
+  // 10 i + j, the diagonal 1 as the interaction dialogue stores it. The
+  // pairs of a region with itself are counted and left out.
   const std::vector<float> v{2, 3, 5, 7};
   const std::vector<float> cx{0, 1, 3, 6};
   const std::vector<float> cy{4, 4, 4, 4};
   const std::vector<float> interactions{1, 21, 1, 31, 32, 1, 41, 42, 43, 1};
   const struct {
     int i, j;
-  } order[] = {{1, 1}, {2, 1}, {2, 2}, {3, 1}, {3, 2},
-               {3, 3}, {4, 1}, {4, 2}, {4, 3}, {4, 4}};
+    std::size_t at;  // its place in the file
+  } order[] = {{2, 1, 1}, {3, 1, 3}, {3, 2, 4}, {4, 1, 6}, {4, 2, 7}, {4, 3, 8}};
 
   const GravityObservations g =
       buildGravityObservations(v, cx, cy, interactions, GravityDependent::Gravity);
   const GravityObservations d =
       buildGravityObservations(v, cx, cy, interactions, GravityDependent::Distance);
-  ASSERT_EQ(g.input.N(), 10);
-  ASSERT_EQ(d.input.N(), 10);
+  ASSERT_EQ(g.input.N(), 6);
+  ASSERT_EQ(d.input.N(), 6);
+  EXPECT_EQ(g.selfPairs, 4);
   EXPECT_EQ(g.skippedPairs, 0);
-  for (std::size_t m = 0; m < 10; ++m) {
+  for (std::size_t m = 0; m < 6; ++m) {
     const auto i = static_cast<std::size_t>(order[m].i - 1);
     const auto j = static_cast<std::size_t>(order[m].j - 1);
-    const double ld = i == j ? 0.0 : std::log(std::fabs(cx[i] - cx[j]));
-    const double lg = std::log(interactions[m] / (v[i] * v[j]));
+    const double ld = std::log(std::fabs(cx[i] - cx[j]));
+    const double lg = std::log(interactions[order[m].at] / (v[i] * v[j]));
     EXPECT_NEAR(g.input.Y[m], lg, 1e-5) << m;
     EXPECT_NEAR(g.input.X[m][1], ld, 1e-5) << m;
     EXPECT_NEAR(d.input.Y[m], ld, 1e-5) << m;
     EXPECT_NEAR(d.input.X[m][1], lg, 1e-5) << m;
     EXPECT_EQ(g.input.X[m][0], 1.0f);
   }
-  // With D the first dependent value is the distance term of (1,1).
-  EXPECT_EQ(d.input.Y[0], 0.0f);
 
   EXPECT_EQ(g.input.K, 2);
   EXPECT_EQ(g.input.dependentName, "Log(n) Gravity");
@@ -132,17 +132,18 @@ TEST(GravityObservations, PairsWithoutALogarithmAreSkippedAndCounted) {
       {"same centroid", {1, 1, 1, 1}, ones, 1},
       // A zero and a negative interaction.
       {"interactions", {1, 1, 1, 1}, {1, 0, 1, 1, 1, 1, -4, 1, 1, 1}, 3},
-      // Region 4 with the value 0: its four pairs, (4,4) included.
-      {"zero value", {1, 1, 1, 0}, ones, 5},
-      // Negative values: every pair of regions 1 and 2, (2,1) too, where
-      // the product of the two values is positive.
-      {"negative values", {-2, -3, 1, 1}, ones, 7},
+      // Region 4 with the value 0: its three pairs with the others.
+      {"zero value", {1, 1, 1, 0}, ones, 4},
+      // Negative values: every pair of regions 1 and 2 with another, (2,1)
+      // too, where the product of the two values is positive.
+      {"negative values", {-2, -3, 1, 1}, ones, 5},
   };
   for (const auto& c : cases) {
     const GravityObservations g =
         buildGravityObservations(c.v, cx, cy, c.interactions, GravityDependent::Gravity);
     EXPECT_EQ(g.skippedPairs, c.skipped) << c.what;
-    EXPECT_EQ(g.input.N() + g.skippedPairs, 10) << c.what;
+    EXPECT_EQ(g.selfPairs, 4) << c.what;
+    EXPECT_EQ(g.input.N() + g.skippedPairs, 6) << c.what;
     for (float y : g.input.Y) {
       EXPECT_TRUE(std::isfinite(y)) << c.what;
     }

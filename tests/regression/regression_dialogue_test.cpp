@@ -199,6 +199,33 @@ TEST(RegressionDialogue, RangeExclusionTakesBothEnds) {
   EXPECT_EQ(h.row(10).substr(0, 14), " 3  500.00E-01");
 }
 
+// DEMOSET's RETAIL FLOORSPACE runs up to 41500 (ward 4); only that ward
+// lies in 30000 to 50000, and with 41500 listed alone only it is left out.
+TEST(RegressionDialogue, ExclusionsTakeDataValuesBeyondSixteenBits) {
+  for (const bool range : {true, false}) {
+    SCOPED_TRACE(range ? "range" : "single value");
+    RegressionRun run(demosetVariables());
+    Harness& h = run.h;
+    run.enterRegression();
+    run.chooseVariables(7, {1});
+    h.keys("YyD");
+    if (range) {
+      h.keys("1");
+      h.line("30000");
+      h.line("50000");
+    } else {
+      h.keys("2");
+      h.line("1");
+      h.line("41500");
+    }
+    EXPECT_EQ(h.row(25),
+              "Do you want to exclude other values from any of the variables -- Y/N?")
+        << h.screenText();
+    h.keys("N");
+    EXPECT_EQ(casesLine(h), "  Number of Cases = 11");
+  }
+}
+
 TEST(RegressionDialogue, SingleValuesAreWholeNumbersComparedExactly) {
   RegressionRun run(SixRegions);
   Harness& h = run.h;

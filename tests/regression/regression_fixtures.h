@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,17 @@ inline std::vector<std::string> numbers(std::initializer_list<double> values) {
   }
   return out;
 }
+
+// A bundled DEMOSET file.
+inline std::string demosetData(const std::string& name) {
+  std::ifstream in(std::filesystem::path(KORA_SOURCE_DIR) / "data" / name,
+                   std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline std::string demosetVariables() { return demosetData("DEMOSET.VAR"); }
 
 // The program with only the regression subsystem wired in, at the main
 // menu, the variable file written as MAP.VAR.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "shell/error_trap.h"
 #include "tests/search/search_test_support.h"
@@ -14,19 +15,38 @@
 namespace kora::test {
 namespace {
 
-// From the menu: option 1, the file key, the circles (centre line, radius
-// line each), and yes to the check question: the results screen.
+// From the menu: option 1, the file key, the circle count key, the circles
+// (centre line, radius line each), and yes to the check question: the
+// results screen.
 void searchCircles(Harness& h, const char* fileKey,
                    std::initializer_list<std::pair<const char*, const char*>> circles) {
   h.keys("1");
   h.keys(fileKey);
-  h.line(std::to_string(circles.size()));
+  h.keys(std::to_string(circles.size()));
   for (const auto& [centre, radius] : circles) {
     h.line(centre);
     h.line(radius);
   }
   h.keys("y");
 }
+
+// A row of the results screen's table of circles: the number at column 3,
+// then X, Y and the radius in the number form at columns 8, 32 and 56.
+std::string circleRow(int k, const std::string& x, const std::string& y,
+                      const std::string& radius) {
+  std::string row(80, ' ');
+  const auto put = [&](std::size_t col, const std::string& text) {
+    row.replace(col - 1, text.size(), text);
+  };
+  put(3, " " + std::to_string(k) + " ");
+  put(8, x);
+  put(32, y);
+  put(56, radius);
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+const std::string CircleTableHeads =
+    "Circle  Centre X" + std::string(16, ' ') + "Centre Y" + std::string(16, ' ') + "Radius";
 
 TEST(SearchMenu, ShowsItsOptionsInTheSearchColoursAndReturnsOnReturn) {
   Harness h;
@@ -74,42 +94,47 @@ TEST(CircleSearch, ListsEdgeAndOverlapPointsOnceAndSavesThemNumberedAnew) {
   EXPECT_EQ(h.row(1).substr(0, 39), "2.1       SEARCH FOR POINTS IN A CIRCLE");
   EXPECT_EQ(h.row(13), "Here are the available points files:");
   EXPECT_EQ(h.row(16), "DEMO    .PT1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("1");
   EXPECT_EQ(h.row(25), "How many circles do you want to search (1-9)?");
-  h.line("2");
+  // One key: the count is not typed as a line.
+  h.keys("2");
   EXPECT_EQ(h.row(5),
             "    Circle         Centre (X,Y)                  Radius (Grid Units)");
   EXPECT_EQ(h.row(7), "       1           ?");
   h.line("0,0");
   EXPECT_EQ(h.row(7), "       1           ? 0,0                         ?");
   h.line("5");
-  h.line("4 0");
+  h.line("4,0");
   h.line("3");
-  EXPECT_EQ(h.row(8), "       2           ? 4 0                         ? 3");
+  EXPECT_EQ(h.row(8), "       2           ? 4,0                         ? 3");
   EXPECT_EQ(h.row(25), "Are all data correct as entered -- Y/N?");
   h.keys("y");
   EXPECT_EQ(h.row(1), "2.1       POINTS IN A:DEMO.PT1 WITHIN CIRCLE(S) DEFINED" +
                           std::string(18, ' ') + "KORA/5");
-  // The first circle from column 17, the second from column 24.
-  EXPECT_EQ(h.row(4), "Centre (X,Y):    0  0   4  0");
-  EXPECT_EQ(h.row(5), "Radius:          5      3");
-  EXPECT_EQ(h.row(7), "   Point No      X-Coord     Y-Coord");
-  EXPECT_EQ(h.row(8), "   ---------------------------------");
+  EXPECT_EQ(h.row(4), CircleTableHeads);
+  EXPECT_EQ(h.row(5), circleRow(1, " 0 ", " 0 ", " 5 "));
+  EXPECT_EQ(h.row(6), circleRow(2, " 4 ", " 0 ", " 3 "));
+  EXPECT_EQ(h.row(7), "");
+  EXPECT_EQ(h.row(8), "   Point No      X-Coord     Y-Coord");
+  EXPECT_EQ(h.row(9), "   ---------------------------------");
   // (3,4) and (-5,0) on the first circle's edge, (7,0) on the second's,
   // (4,1) inside both and listed once.
-  EXPECT_EQ(h.row(9), "         11         3.00        4.00") << screenDump(h);
-  EXPECT_EQ(h.row(10), "         12         4.00        1.00");
-  EXPECT_EQ(h.row(11), "         14         7.00        0.00");
-  EXPECT_EQ(h.row(12), "         15        -5.00        0.00");
-  EXPECT_EQ(h.row(13), "");
+  EXPECT_EQ(h.row(10), "         11         3.00        4.00") << screenDump(h);
+  EXPECT_EQ(h.row(11), "         12         4.00        1.00");
+  EXPECT_EQ(h.row(12), "         14         7.00        0.00");
+  EXPECT_EQ(h.row(13), "         15        -5.00        0.00");
+  EXPECT_EQ(h.row(14), "");
   EXPECT_EQ(h.row(25), "Do you want to print the screen -- Y/N?");
   h.keys("n");
   EXPECT_EQ(h.row(25), "Do you want to save these points in a separate file -- Y/N?");
   h.keys("y");
   EXPECT_EQ(h.row(5), "Here are the points filenames now in use:");
   EXPECT_EQ(h.row(8), "DEMO    .PT1");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  // Not the words of the file choice, whose key may be pressed again by habit.
+  EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:  (ESC to go back)");
   h.keys("5");
   EXPECT_EQ(h.fileBytes("DEMO.PT5"), pointsFile({{3, 4}, {4, 1}, {7, 0}, {-5, 0}}));
   EXPECT_EQ(h.fileBytes("DEMO.PT5"),
@@ -171,20 +196,70 @@ TEST(CircleSearch, NoPointFoundShowsTheMessageAndAsksNoSaveQuestion) {
   EXPECT_TRUE(atSearchMenu(h)) << screenDump(h);
 }
 
-TEST(CircleSearch, SavingUnderTheSearchedFilesLetterReplacesIt) {
+TEST(CircleSearch, TheSaveQuestionIsYesOnly) {
   Harness h;
-  h.writeFile("DEMO.PT1", pointsFile({{1, 1}, {9, 9}, {1.5f, 1}}));
+  h.writeFile("DEMO.PT1", pointsFile({{1, 1}}));
   openSearchMenu(h);
   searchCircles(h, "1", {{"1,1", "0.5"}});
   h.keys("n");  // no print
-  // Yes may replace a file: a stray key is no answer.
-  const int beeps = h.beeps();
   h.keys("x");
-  EXPECT_GT(h.beeps(), beeps);
-  EXPECT_EQ(h.row(25), "Do you want to save these points in a separate file -- Y/N?");
-  h.keys("y");
-  h.keys("1");
-  EXPECT_EQ(h.fileBytes("DEMO.PT1"), pointsFile({{1, 1}, {1.5f, 1}}));
+  EXPECT_TRUE(atSearchMenu(h)) << screenDump(h);
+}
+
+TEST(CircleSearch, SavingUnderTheSearchedFilesLetterAsksBeforeReplacingIt) {
+  const std::string old = pointsFile({{1, 1}, {9, 9}, {1.5f, 1}});
+  const std::string found = pointsFile({{1, 1}, {1.5f, 1}});
+  for (const bool replace : {false, true}) {
+    Harness h;
+    h.writeFile("DEMO.PT1", old);
+    openSearchMenu(h);
+    searchCircles(h, "1", {{"1,1", "0.5"}});
+    h.keys("n");  // no print
+    h.keys("y");
+    h.keys("1");
+    EXPECT_EQ(h.row(25), "A:DEMO.PT1 exists (3 points).  Replace it -- Y/N?");
+    // Only Y or N answers.
+    const int beeps = h.beeps();
+    h.keys("1");
+    EXPECT_GT(h.beeps(), beeps);
+    EXPECT_EQ(h.row(25), "A:DEMO.PT1 exists (3 points).  Replace it -- Y/N?");
+    if (replace) {
+      h.keys("y");
+      EXPECT_EQ(h.fileBytes("DEMO.PT1"), found);
+    } else {
+      // N: the name is chosen again, and the file stays byte for byte.
+      h.keys("n");
+      EXPECT_EQ(h.row(25), "Enter the last character of the file extension to save:  (ESC to go back)");
+      h.keys("2");
+      EXPECT_EQ(h.fileBytes("DEMO.PT1"), old);
+      EXPECT_EQ(h.fileBytes("DEMO.PT2"), found);
+    }
+    EXPECT_TRUE(atSearchMenu(h)) << screenDump(h);
+  }
+}
+
+TEST(CircleSearch, ARadiusOfZeroFindsThePointsAtTheCentreAndANegativeOneActsAsPositive) {
+  const struct {
+    const char* radius;
+    const char* shown;
+    std::vector<const char*> rows;  // the points found
+  } cases[] = {
+      {"0", " 0 ", {"          2         2.00        3.00"}},
+      {"", " 0 ", {"          2         2.00        3.00"}},  // RETURN alone reads 0
+      {"-1", "-1 ",
+       {"          1         2.00        2.00", "          2         2.00        3.00"}},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.writeFile("DEMO.PT1", pointsFile({{2, 2}, {2, 3}, {2, 4.5f}}));
+    openSearchMenu(h);
+    searchCircles(h, "1", {{"2,3", c.radius}});
+    EXPECT_EQ(h.row(5), circleRow(1, " 2 ", " 3 ", c.shown)) << c.radius << screenDump(h);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(h.row(9 + static_cast<int>(i)), c.rows[i]) << c.radius;
+    }
+    EXPECT_EQ(h.row(9 + static_cast<int>(c.rows.size())), "") << c.radius;
+  }
 }
 
 TEST(CircleSearch, NoAtTheCheckQuestionStartsAgainFromTheFileChoice) {
@@ -194,15 +269,17 @@ TEST(CircleSearch, NoAtTheCheckQuestionStartsAgainFromTheFileChoice) {
   openSearchMenu(h);
   h.keys("1");
   h.keys("1");
-  h.line("1");
+  h.keys("1");
   h.line("1,1");
   h.line("1");
   h.keys("n");
   EXPECT_EQ(h.row(5),
             "This program identifies points from a points file that lie within a");
-  EXPECT_EQ(h.row(25), "Press the last character of the filename extension you want.");
+  EXPECT_EQ(
+      h.row(25),
+      "Press the last character of the filename extension you want.  (ESC to go back)");
   h.keys("2");
-  h.line("1");
+  h.keys("1");
   h.line("7,7");
   h.line("1");
   h.keys("y");
@@ -210,14 +287,15 @@ TEST(CircleSearch, NoAtTheCheckQuestionStartsAgainFromTheFileChoice) {
   EXPECT_EQ(h.row(9), "          1         7.00        7.00");
 }
 
-TEST(CircleSearch, UnacceptableCountsAndRadiiAreAskedAgain) {
+TEST(CircleSearch, UnacceptableCountsCentresAndRadiiAreAskedAgain) {
+  enum Asked { Count, Centre, Radius };
   const struct {
-    bool radius;  // typed as the radius, else as the circle count
-    const char* typed;
+    Asked asked;
+    const char* keys;  // a count key, or a typed line
   } cases[] = {
-      {false, "12"},  {false, "0"}, {false, "-1"},  {false, "abc"},
-      {false, "2.5"}, {false, ""},  {true, "0"},    {true, "-3"},
-      {true, "abc"},  {true, ""},   {true, "1e40"},
+      {Count, "0"},          {Count, "a"},        {Count, "{RET}"},
+      {Count, "{F1}"},       {Centre, "2 3\n"},   {Centre, "2,x\n"},
+      {Radius, "abc\n"},     {Radius, "1e40\n"},  {Radius, "3 1\n"},
   };
   for (const auto& c : cases) {
     Harness h;
@@ -225,29 +303,32 @@ TEST(CircleSearch, UnacceptableCountsAndRadiiAreAskedAgain) {
     openSearchMenu(h);
     h.keys("1");
     h.keys("1");
-    if (c.radius) {
-      h.line("1");
+    if (c.asked != Count) {
+      h.keys("1");
+    }
+    if (c.asked == Radius) {
       h.line("2,3");
     }
     const int beeps = h.beeps();
-    h.line(c.typed);
-    EXPECT_GT(h.beeps(), beeps) << c.typed;
-    if (c.radius) {
-      // The radius is asked again on its row; the centre stays.
-      EXPECT_EQ(h.row(7), "       1           ? 2,3                         ?")
-          << c.typed;
-      EXPECT_EQ(h.row(8), "") << c.typed;
-      h.line("3");
-    } else {
-      EXPECT_EQ(h.row(25), "How many circles do you want to search (1-9)?") << c.typed;
-      h.line("1");
-      h.line("2,3");
-      h.line("3");
+    h.keys(c.keys);
+    EXPECT_GT(h.beeps(), beeps) << c.keys;
+    if (c.asked == Count) {
+      EXPECT_EQ(h.row(25), "How many circles do you want to search (1-9)?") << c.keys;
+      h.keys("1");
     }
-    EXPECT_EQ(h.row(25), "Are all data correct as entered -- Y/N?") << c.typed;
+    if (c.asked != Radius) {
+      EXPECT_EQ(h.row(7), "       1           ?") << c.keys << screenDump(h);
+      h.line("2,3");
+    } else {
+      // The radius is asked again on its row; the centre stays.
+      EXPECT_EQ(h.row(7), "       1           ? 2,3                         ?") << c.keys;
+      EXPECT_EQ(h.row(8), "") << c.keys;
+    }
+    h.line("3");
+    EXPECT_EQ(h.row(25), "Are all data correct as entered -- Y/N?") << c.keys;
     h.keys("y");
-    EXPECT_EQ(h.row(5), "Radius:          3") << c.typed;
-    EXPECT_EQ(h.row(9), "          1         1.00        1.00") << c.typed;
+    EXPECT_EQ(h.row(5), circleRow(1, " 2 ", " 3 ", " 3 ")) << c.keys;
+    EXPECT_EQ(h.row(9), "          1         1.00        1.00") << c.keys;
   }
 }
 
@@ -257,7 +338,7 @@ TEST(CircleSearch, NineCirclesAndAPointOnlyTheLastHolds) {
   openSearchMenu(h);
   h.keys("1");
   h.keys("1");
-  h.line("9");
+  h.keys("9");
   for (int k = 1; k <= 8; ++k) {
     h.line(std::to_string(10 * k) + ",0");
     h.line("1");
@@ -266,11 +347,15 @@ TEST(CircleSearch, NineCirclesAndAPointOnlyTheLastHolds) {
   h.line(".25");
   EXPECT_EQ(h.row(15), "       9           ? 100,100                     ? .25");
   h.keys("y");
-  // Column 7k + 10 for circle k: the last at column 73, cut at the edge.
-  EXPECT_EQ(h.row(4).substr(72), " 100  10");
-  EXPECT_EQ(h.row(5).substr(72), " .25");
-  EXPECT_EQ(h.row(9), "          1       100.00      100.00");
-  EXPECT_EQ(h.row(10), "");
+  // A row for each circle, then the listing below them.
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_EQ(h.row(4 + k), circleRow(k, " " + std::to_string(10 * k) + " ", " 0 ", " 1 "))
+        << k;
+  }
+  EXPECT_EQ(h.row(13), circleRow(9, " 100 ", " 100 ", " .25 "));
+  EXPECT_EQ(h.row(15), "   Point No      X-Coord     Y-Coord");
+  EXPECT_EQ(h.row(17), "          1       100.00      100.00");
+  EXPECT_EQ(h.row(18), "");
 }
 
 TEST(CircleSearch, TheEdgeTestIsNotRoundedToSinglePrecision) {

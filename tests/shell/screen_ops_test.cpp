@@ -121,7 +121,7 @@ TEST(ReadLine, EchoesEditsAndEndsTheLine) {
   EXPECT_EQ(h.row(5), "Name?");
   h.keys("ABX{BS}C");
   EXPECT_EQ(h.row(5), "Name? ABC");
-  h.keys("{ESC}DEMO{LEFT}\n");
+  h.keys("{BS}{BS}{BS}DEMO{LEFT}\n");
   EXPECT_EQ(typed, "DEMO");
   EXPECT_EQ(h.row(5), "Name? DEMO");
   EXPECT_EQ(h.row(6), "next");
@@ -148,7 +148,8 @@ TEST(TypedReals, AnAnswerHoldingANonNumberOrAHugeRealIsRefused) {
       {"12.5,4", std::vector<float>{12.5f, 4}},
       {"7", std::vector<float>{7, 0}},
       {" 3 , -4.5", std::vector<float>{3, -4.5f}},
-      {"1 2", std::vector<float>{1, 2}},
+      {"3 4", std::nullopt},  // two numbers apart by a space alone
+      {"3 ,4", std::vector<float>{3, 4}},
       {",5", std::vector<float>{0, 5}},
       {"", std::vector<float>{0, 0}},
       {"-3.4E38,1E-3", std::vector<float>{-3.4E38f, 1E-3f}},
@@ -262,6 +263,84 @@ TEST(Files, PickedExtensionKeepsTheKeyAsTyped) {
   });
   h.keys("q");
   EXPECT_EQ(name, "B:TOWN.PTq");
+}
+
+}  // namespace
+}  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+// Ctrl-C at a typed answer on a body row, with half the answer typed.
+void ctrlCWhileTyping(Harness& h, std::string* typed) {
+  static std::string* answer = nullptr;
+  answer = typed;
+  runAsOption(h, [](Session& s) {
+    s.state.sectionLabel = "2.1";
+    s.state.sectionTitle = "SEARCH FOR POINTS IN A CIRCLE";
+    drawScreenFrame(s);
+    promptKey(s, "How many circles do you want to search (1-9)?");
+    locate(s, 7, 20);
+    *answer = readLine(s, "");
+    waitForAnyKey(s);
+  });
+  h.keys("1");
+  h.keys("12.");
+}
+
+TEST(CtrlC, NoPutsTheScreenBackAndTheAnswerGoesOn) {
+  Harness h(bare());
+  std::string typed;
+  ctrlCWhileTyping(h, &typed);
+  const std::string before = h.screenText();
+  const int beeps = h.beeps();
+  h.keys("{CTRL-C}");
+  EXPECT_EQ(h.row(25), "Do you want to end KORA -- Y/N?");
+  EXPECT_EQ(h.beeps(), beeps + 1);
+  // Only Y or N answers it.
+  h.keys("x");
+  EXPECT_EQ(h.row(25), "Do you want to end KORA -- Y/N?");
+  h.keys("n");
+  EXPECT_EQ(h.screenText(), before);
+  EXPECT_EQ(h.machine().screen.cursorRow(), 7);
+  EXPECT_EQ(h.machine().screen.cursorCol(), 25);
+  h.keys("5\n");
+  EXPECT_EQ(typed, "12.5");
+  EXPECT_EQ(h.row(25), "Press any key to proceed.");
+  EXPECT_FALSE(h.ended());
+}
+
+TEST(CtrlC, OnAMapNoPutsTheMapBack) {
+  Harness h(bare());
+  runAsOption(h, [](Session& s) {
+    GraphicsScreen& g = s.machine.graphics;
+    g.show();
+    g.clear();
+    g.filledBox(0, 0, 319, 199, 1);
+    promptKey(s, "Display map again -- Y/N?");
+    waitForAnyKey(s);
+  });
+  const std::string bottom = h.graphicsRow(25);
+  const auto pixels = h.machine().graphics.memory();
+  h.keys("{CTRL-C}");
+  EXPECT_EQ(h.graphicsRow(25), "Do you want to end KORA -- Y/N?");
+  EXPECT_NE(h.machine().graphics.memory(), pixels);
+  h.keys("N");
+  EXPECT_EQ(h.graphicsRow(25), bottom);
+  EXPECT_EQ(h.machine().graphics.memory(), pixels);
+  EXPECT_TRUE(h.machine().graphics.shown());
+}
+
+TEST(CtrlC, YesEndsTheRunAsOptionZeroDoes) {
+  Harness h(bare());
+  std::string typed;
+  ctrlCWhileTyping(h, &typed);
+  h.keys("{CTRL-C}y");
+  ASSERT_TRUE(h.ended());
+  EXPECT_EQ(h.exitStatus(), 0);
+  EXPECT_TRUE(h.screenContains("Thank you for using KORA.")) << h.screenText();
+  EXPECT_EQ(h.machine().screen.foreground(), 7);
+  EXPECT_EQ(h.machine().screen.background(), 0);
 }
 
 }  // namespace

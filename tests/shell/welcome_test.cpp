@@ -83,6 +83,18 @@ TEST(Welcome, KeysPressedDuringThePausesAnswerTheCredits) {
   EXPECT_TRUE(h.screenContains("VELDMARK (KORA) -- VERSION 5")) << h.screenText();
 }
 
+TEST(Welcome, AKeyPressedDuringThePausesEndsThemAndAnswersTheCredits) {
+  // Ten seconds of pauses would greet 11:59:50 in the afternoon.
+  Harness h(at("02-01-2027 11:59:50"));
+  h.keysAhead("x");
+  h.start();
+  EXPECT_EQ(h.keysRead(), 1);  // the credits took the key
+  ASSERT_TRUE(h.screenContains("ATTENTION!")) << h.screenText();
+  EXPECT_TRUE(h.screenContains("the time is 11:59.")) << h.screenText();
+  h.keys(" ");
+  EXPECT_EQ(h.row(5), std::string(14, ' ') + "GOOD MORNING AND WELCOME TO KORA . . . .");
+}
+
 TEST(Welcome, TheFourStepsLeadToTheMainMenu) {
   Harness h(at("02-01-2027 09:00:00"));
   h.start();

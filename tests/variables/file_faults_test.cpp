@@ -38,7 +38,9 @@ TEST(FileFaults, EachIsReportedAndTheOldFileLeftAsItWas) {
   } cases[] = {
       {"disk full",
        [](Harness& h) {
-         h.machine().files.injectFaults({ENOSPC, 0});
+         FileStore::Faults f;
+         f.writeError = ENOSPC;
+         h.machine().files.injectFaults(f);
        },
        true, "Disk full -- cannot save this file.  Press any key.", true},
       {"write permission refused",
@@ -46,7 +48,9 @@ TEST(FileFaults, EachIsReportedAndTheOldFileLeftAsItWas) {
        true, "Disk write protected -- cannot save file.  Press any key.", true},
       {"vanished between listing and opening",
        [](Harness& h) {
-         h.machine().files.injectFaults({0, ENOENT});
+         FileStore::Faults f;
+         f.openError = ENOENT;
+         h.machine().files.injectFaults(f);
        },
        false, "Specified file(s) not found on drive A:.  Press any key.", true},
       {"a directory in its place",
@@ -63,7 +67,9 @@ TEST(FileFaults, EachIsReportedAndTheOldFileLeftAsItWas) {
        false, "File cannot be opened for reading.  Press any key.", false},
       {"a short read",
        [](Harness& h) {
-         h.machine().files.injectFaults({0, 0, 20});
+         FileStore::Faults f;
+         f.readLimit = 20;
+         h.machine().files.injectFaults(f);
        },
        false, "File has insufficient data.  Press any key.", true},
   };

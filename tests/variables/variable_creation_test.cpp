@@ -170,7 +170,14 @@ TEST(VariableCreation, DecliningTheSaveLeavesTheOldFileAlone) {
   const std::string old = " 1 , 1 \r\n\"OLD\"\r\n 5 ";
   h.writeFile("DEMO.VAR", old);
   openVariablesMenu(h);
+  // Asked before any value is typed: N leaves at once.
   h.keys("1");
+  EXPECT_EQ(h.row(25), "A:DEMO.VAR exists (1 variable).  Replace it -- Y/N?");
+  h.keys("n");
+  EXPECT_TRUE(atVariablesMenu(h));
+  EXPECT_EQ(h.fileBytes("DEMO.VAR"), old);
+  h.keys("1");
+  h.keys("y");
   h.line("1");
   h.line("NEW");
   h.line("6");
@@ -180,6 +187,7 @@ TEST(VariableCreation, DecliningTheSaveLeavesTheOldFileAlone) {
   EXPECT_EQ(h.fileBytes("DEMO.VAR"), old);
   // Saving replaces it completely.
   h.keys("1");
+  h.keys("y");
   h.line("1");
   h.line("NEW");
   h.line("6");

@@ -79,20 +79,12 @@ TEST(VariableEditing, ZeroAtEitherChoiceGoesBackToTheList) {
   EXPECT_EQ(h.row(25), "Do you want to change values in these fields -- Y/N?");
 }
 
-TEST(VariableEditing, ANewValueOutsideSixteenBitsIsAskedForAgain) {
+TEST(VariableEditing, ANewValueIsAnyWholeNumberARealHolds) {
   Harness h;
   openEditing(h, PopArea);
   h.keys("y");
   h.line("1");
   h.line("3");
-  for (const char* refused : {"40000", "-32769", "32767.5"}) {
-    SCOPED_TRACE(refused);
-    h.line(refused);
-    EXPECT_EQ(h.row(25),
-              "The new value must lie between -32768 and 32767.  Press any key.");
-    h.keys(" ");
-    EXPECT_EQ(h.row(25), "What is the new value for region  3 : ?");
-  }
   // No number at all, or none a real can hold: the tone and the question.
   for (const char* refused : {"abc", "1E300"}) {
     SCOPED_TRACE(refused);
@@ -101,14 +93,18 @@ TEST(VariableEditing, ANewValueOutsideSixteenBitsIsAskedForAgain) {
     EXPECT_EQ(h.beeps(), beeps + 1);
     EXPECT_EQ(h.row(25), "What is the new value for region  3 : ?");
   }
-  h.line("-32768.4");
+  h.line("-40000.4");
   h.keys("y");
   h.line("1");
   h.line("1");
-  h.line("32767");
+  h.line("41500");
+  h.keys("y");
+  h.line("1");
+  h.line("2");
+  h.line("32767.5");  // halves to the even neighbour
   h.keys("nny");
   const VariableTable t = parseVariableFile(h.fileBytes("DEMO.VAR"), 0);
-  EXPECT_EQ(t.values[0], (std::vector<float>{32767, 80, -32768}));
+  EXPECT_EQ(t.values[0], (std::vector<float>{41500, 32768, -40000}));
 }
 
 TEST(VariableEditing, AnAddedVariableTakesTheNextNumberAndIsSaved) {

@@ -1,0 +1,125 @@
+// Option 4 of the analysis menu and `kora regress`, on the Columbus map.
+#include <gtest/gtest.h>
+
+#include "interchange/spatial_commands.h"
+#include "tests/interchange/interchange_fixtures.h"
+
+namespace kora::test {
+namespace {
+
+// Columbus imported as A:MAP, the program at the analysis menu, then
+// option 4 up to the weights screen for CRIME on INC and HOVAL (or the
+// independent variables given).
+struct ColumbusRun {
+  Harness h;
+  explicit ColumbusRun(const std::vector<std::string>& independents = {"8", "7"}) {
+    const CommandRun run =
+        runCommand(true, {Columbus, "A:MAP", "--drive", "A=" + h.dir().string(), "--plane"});
+    EXPECT_EQ(run.status, 0) << run.complaint;
+    h.startAtMainMenu();
+    h.keys("3");
+    h.keys("4");
+    h.keys("A");
+    h.line("MAP");
+    h.keys(" ");
+    h.line("9");  // CRIME
+    h.keys(std::to_string(independents.size()));
+    for (const auto& v : independents) h.line(v);
+    h.keys("Y");
+    h.keys("N");  // no exclusions
+  }
+  std::string rowStarting(const std::string& text) const {
+    for (int r = 1; r <= 25; ++r) {
+      if (h.row(r).starts_with(text)) return h.row(r);
+    }
+    return "no row " + text + " in\n" + h.screenText();
+  }
+};
+
+TEST(SpatialRegressionDialogue, TheLagModelOfCrime) {
+  ColumbusRun run;
+  Harness& h = run.h;
+  EXPECT_EQ(h.row(5), "Spatial weights for CRIME:");
+  h.keys("2");  // queen
+  h.keys("n");
+  h.keys("n");
+  EXPECT_EQ(h.row(8), "     2  Spatial lag model");
+  h.keys("2");
+  ASSERT_EQ(h.row(1).substr(0, 37), "3.4       SPATIAL REGRESSION OF CRIME") << h.screenText();
+  EXPECT_EQ(run.rowStarting("  W CRIME (rho)"),
+            "  W CRIME (rho)          0.423325      0.119510     3.5422   0.0004");
+  EXPECT_EQ(run.rowStarting("  CONSTANT").substr(0, 33), "  CONSTANT              45.603249");
+  EXPECT_EQ(run.rowStarting("  INC").substr(0, 33), "  INC                   -1.048728");
+  EXPECT_EQ(run.rowStarting("  HOVAL").substr(0, 33), "  HOVAL                 -0.266335");
+  EXPECT_EQ(run.rowStarting("  Feasible range"), "  Feasible range of rho: -1.534540 to 1.000000");
+  h.keys("n");
+  h.keys("y");  // the residual plot of the regression report
+  EXPECT_EQ(h.row(4).substr(10), "Plot of Standardized Residuals");
+}
+
+TEST(SpatialRegressionDialogue, OlsDiagnosticsPage) {
+  ColumbusRun run;
+  Harness& h = run.h;
+  h.keys("2");
+  h.keys("n");
+  h.keys("n");
+  h.keys("1");  // OLS with diagnostics
+  EXPECT_EQ(run.rowStarting("  CONSTANT").substr(0, 33), "  CONSTANT              68.618961");
+  h.keys("n");
+  EXPECT_EQ(run.rowStarting("  Moran's I of the residuals"),
+            "  Moran's I of the residuals              0.2221       0.0045");
+  EXPECT_EQ(run.rowStarting("  Lagrange multiplier (lag)"),
+            "  Lagrange multiplier (lag)      1        8.8980       0.0029");
+  EXPECT_EQ(run.rowStarting("  Lagrange multiplier (SARMA)"),
+            "  Lagrange multiplier (SARMA)    2        8.9419       0.0114");
+}
+
+TEST(SpatialRegressionDialogue, ASingularMatrixGetsTheRegressionsScreen) {
+  ColumbusRun run({"8", "8"});
+  EXPECT_EQ(run.h.row(5), "The computer is unable to calculate the inverse matrix of the");
+  run.h.keys("x");
+  EXPECT_EQ(run.h.row(1).substr(0, 13), "3.0       LIN");
+}
+
+TEST(SpatialRegressionCommand, ReportsJsonAndPlainRefusals) {
+  TempDir dir;
+  ASSERT_EQ(runCommand(true, {Columbus, "A:C", "--drive", "A=" + dir.path().string(), "--plane"}).status, 0);
+  auto regress = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "A:C");
+    args.push_back("--drive");
+    args.push_back("A=" + dir.path().string());
+    CommandRun r;
+    const CommandOutput out{[&](std::string_view t) { r.said += std::string(t) + "\n"; },
+                            [&](std::string_view t) { r.complaint += std::string(t) + "\n"; }};
+    r.status = runRegress(args, out);
+    return r;
+  };
+  const CommandRun lag = regress({"CRIME", "INC", "HOVAL", "--lag", "--json"});
+  ASSERT_EQ(lag.status, 0) << lag.complaint;
+  EXPECT_NE(lag.said.find("\"rho\": {\"value\": 0.4233"), std::string::npos) << lag.said;
+  const CommandRun ols = regress({"9", "8", "7"});
+  EXPECT_NE(ols.said.find("  CONSTANT              68.618961"), std::string::npos) << ols.said;
+  EXPECT_EQ(ols.said.find("Lagrange"), std::string::npos);
+  EXPECT_NE(regress({"9", "8", "7", "--weights", "rook"}).said.find("Lagrange multiplier (lag)"),
+            std::string::npos);
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"CRIME", "CRIME"}, "CRIME is the dependent variable"},
+      {{"CRIME"}, "regress wants STEM, DEPENDENT and one to four INDEPENDENT"},
+      {{"CRIME", "1", "2", "3", "4", "5"}, "regress wants STEM, DEPENDENT"},
+      {{"CRIME", "INC", "--lag", "--error"}, "give --lag or --error, not both"},
+      {{"CRIME", "INC", "--lag", "--weights", "file:Q"}, "C.WTQ: not found"},
+      {{"CRIME", "INC", "INC"}, "X'X is singular"},
+      {{"CRIME", "INC", "--error", "--weights", "knn:3"}, "C.PTC: not found"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun r = regress(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.complaint.find(c.message), std::string::npos) << r.complaint;
+  }
+}
+
+}  // namespace
+}  // namespace kora::test
