@@ -12,6 +12,8 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -189,6 +191,7 @@ class Session : public std::enable_shared_from_this<Session> {
   const std::string& name() const { return name_; }
   const fs::path& folder() const { return folder_; }
   int uploads = 0;
+  pid_t importing = -1;  // a `kora import` run in the folder
 
   void start(const Request& req);
   void end(const std::string& reason);
@@ -242,6 +245,9 @@ class Server {
   }
   bool allowed(const Request& req) const;
   Response handle(Request& req);
+  // POST /import/S/FILE/STEM: `kora import FILE A:STEM` in the session's
+  // folder; `done` gets the answer when it has ended.
+  void startImport(const Request& req, std::function<void(Response)> done);
 
  private:
   Response sessionFiles(Request& req, const std::vector<std::string>& parts);
@@ -285,6 +291,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Request req = parser_->release();
     if (websocket::is_upgrade(req)) {
       upgrade(std::move(req));
+      return;
+    }
+    if (req.method() == http::verb::post && req.target().starts_with("/import/")) {
+      const bool keepAlive = req.keep_alive();
+      server_.startImport(req, [self = shared_from_this(), keepAlive](Response res) {
+        self->respond(std::move(res), keepAlive);
+      });
       return;
     }
     respond(server_.handle(req), req.keep_alive());
@@ -508,6 +521,176 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
     return response(req, http::status::ok, filesJson(folderFiles(folder)), "application/json");
   }
   return textPage(req, http::status::not_found, "Not found", "No such page.");
+}
+
+namespace {
+
+// A boundary layer the page may have turned into a map: GeoJSON (or
+// TopoJSON), a Shapefile or a GeoPackage, told by the file's first bytes.
+// The boundary library opens a file by what it holds, whatever its name,
+// and some formats it reads name other files (anywhere) or addresses; those
+// never reach it from here.
+bool importableLayer(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(100, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  const auto first = head.find_first_not_of(" \t\r\n");
+  if (head.starts_with("\xef\xbb\xbf") || (first != std::string::npos && head[first] == '{')) {
+    return head.find('<') == std::string::npos;
+  }
+  if (head.size() >= 4 && head.substr(0, 4) == std::string("\0\0\x27\x0a", 4)) {
+    return true;  // a Shapefile's main file
+  }
+  // A GeoPackage: an SQLite database whose application id is "GPKG".
+  return head.size() >= 72 && head.starts_with(std::string("SQLite format 3\0", 16)) &&
+         head.substr(68, 4) == "GPKG";
+}
+
+bool mapStem(std::string_view stem) {
+  return !stem.empty() && stem.size() <= 8 &&
+         std::all_of(stem.begin(), stem.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+         });
+}
+
+// One `kora import` run: its output read to the end, then its status.
+struct ImportRun : std::enable_shared_from_this<ImportRun> {
+  ImportRun(asio::any_io_executor ex, int fd) : pipe(ex, fd) {}
+  asio::posix::stream_descriptor pipe;
+  std::array<char, 4096> buffer{};
+  std::string output;
+  // Gets the exit status (-1: stopped) and the output.
+  std::function<void(int, const std::string&)> ended;
+  pid_t pid = -1;
+  std::weak_ptr<Session> session;
+  void read() {
+    pipe.async_read_some(asio::buffer(buffer), [self = shared_from_this()](
+                                                   beast::error_code ec, std::size_t n) {
+      if (!ec) {
+        if (self->output.size() < (64u << 10)) {
+          self->output.append(self->buffer.data(), n);
+        }
+        self->read();
+        return;
+      }
+      // A session that ended has stopped and reaped the run already.
+      int code = -1;
+      const auto s = self->session.lock();
+      if (s && s->importing == self->pid) {
+        int status = 0;
+        if (::waitpid(self->pid, &status, 0) == self->pid && WIFEXITED(status)) {
+          code = WEXITSTATUS(status);
+        }
+        s->importing = -1;
+      }
+      self->ended(code, self->output);
+    });
+  }
+};
+
+}  // namespace
+
+void Server::startImport(const Request& req, std::function<void(Response)> done) {
+  if (!allowed(req)) {
+    done(textPage(req, http::status::forbidden, "Forbidden", "No such address."));
+    return;
+  }
+  const std::string_view target(req.target().data(), req.target().size());
+  const auto parts = pathParts(target.substr(0, target.find('?')));
+  const auto session = parts.size() == 4 ? find(parts[1]) : nullptr;
+  if (!session) {
+    done(textPage(req, http::status::not_found, "Not found", "No such session."));
+    return;
+  }
+  const fs::path folder = session->folder();
+  std::error_code ec;
+  if (!plainFileName(parts[2]) || !fs::is_regular_file(fs::symlink_status(folder / parts[2], ec))) {
+    done(response(req, http::status::bad_request, "No such file in the session's folder.",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  if (!mapStem(parts[3])) {
+    done(response(req, http::status::bad_request,
+                  "A map's name is 1 to 8 letters, digits, \"_\" or \"-\".",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  if (!importableLayer(folder / parts[2])) {
+    done(response(req, http::status::bad_request,
+                  "Maps are made here from GeoJSON, Shapefiles (the .shp with its .dbf and "
+                  ".shx) and GeoPackages.",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  if (session->importing > 0) {
+    done(response(req, http::status::conflict, "A map is being made already.",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    done(response(req, http::status::internal_server_error, "Not started.",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  std::vector<std::string> args{options_.program.string(), "import", parts[2], "A:" + parts[3],
+                                "--drive", "A=" + folder.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  const std::string dir = folder.string();
+  const ServeOptions& o = options_;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int devnull = ::open("/dev/null", O_RDONLY);
+    ::dup2(devnull, 0);
+    ::dup2(fds[1], 1);
+    ::dup2(fds[1], 2);
+    ::close_range(3, ~0u, 0);
+    if (::chdir(dir.c_str()) != 0) {
+      ::_exit(127);
+    }
+    auto bound = [](int resource, rlim_t value) {
+      const rlimit limit{value, value};
+      ::setrlimit(resource, &limit);
+    };
+    if (!SanitizedBuild && o.memoryMegabytes > 0) {
+      bound(RLIMIT_AS, static_cast<rlim_t>(o.memoryMegabytes) << 20);
+    }
+    bound(RLIMIT_CPU, 60);
+    if (o.fileMegabytes > 0) {
+      bound(RLIMIT_FSIZE, static_cast<rlim_t>(o.fileMegabytes) << 20);
+    }
+    bound(RLIMIT_CORE, 0);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    done(response(req, http::status::internal_server_error, "Not started.",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  session->importing = pid;
+  auto run = std::make_shared<ImportRun>(io_.get_executor(), fds[0]);
+  run->pid = pid;
+  run->session = session;
+  const unsigned version = req.version();
+  const bool keepAlive = req.keep_alive();
+  run->ended = [done, version, keepAlive](int status, const std::string& output) {
+    Request shape;
+    shape.version(version);
+    shape.keep_alive(keepAlive);
+    done(response(shape, status == 0 ? http::status::ok : http::status::unprocessable_entity,
+                  output, "text/plain; charset=utf-8"));
+  };
+  run->read();
 }
 
 // --- Session -----------------------------------------------------------
@@ -764,11 +947,13 @@ void Session::end(const std::string& reason) {
     return;
   }
   ended_ = true;
-  if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+  for (pid_t* p : {&pid_, &importing}) {
+    if (*p > 0) {
+      ::kill(*p, SIGKILL);
+      int status = 0;
+      ::waitpid(*p, &status, 0);
+      *p = -1;
+    }
   }
   boost::system::error_code ignored;
   child_.close(ignored);

@@ -180,6 +180,51 @@ const cases = {
             'the zip lacks the session\'s files');
   },
 
+  // A boundary layer uploaded from the page becomes a KORA map there, which
+  // KORA then opens; a file that is no such layer is refused.
+  async 'import'(browser, server) {
+    const page = await t.openPage(browser, server.url);
+    for (const k of ['x', 'x', 'x', 'x']) await t.press(page, k);
+    const dir = t.cleanUp(t.temporaryFolder('kora-web-layer-'));
+    const layer = path.join(dir, 'columbus.geojson');
+    fs.copyFileSync(path.join(t.source(), 'tests', 'reference', 'columbus', 'columbus.geojson'),
+                    layer);
+    const trick = path.join(dir, 'trick.geojson');
+    fs.writeFileSync(trick, '<OGRVRTDataSource><OGRVRTLayer name="x"><SrcDataSource>' +
+                            '/etc/passwd</SrcDataSource></OGRVRTLayer></OGRVRTDataSource>');
+    await page.click('#files-button');
+    await (await page.$('#upload')).uploadFile(layer, trick);
+    await page.waitForFunction(() => document.getElementById('files-note').textContent ===
+                                     'columbus.geojson: added; trick.geojson: added');
+    const answers = {};
+    page.on('dialog', (d) => d.accept(answers[d.defaultValue()] || d.defaultValue()));
+    answers.COLUMBUS = 'COLS';
+    const makeMap = async (name) => {
+      await page.waitForFunction((n) => [...document.querySelectorAll('#file-list li')]
+          .some((li) => li.textContent.startsWith(n) && li.querySelector('button')), {}, name);
+      await page.evaluate((n) => [...document.querySelectorAll('#file-list li')]
+          .find((li) => li.textContent.startsWith(n)).querySelector('button').click(), name);
+      await page.waitForFunction(() => /^(The map|No map)/.test(
+          document.getElementById('files-note').textContent), {timeout: 60000});
+      const said = await page.evaluate(() => document.getElementById('files-note').textContent);
+      await page.evaluate(() => { document.getElementById('files-note').textContent = ''; });
+      return said;
+    };
+    const made = await makeMap('columbus.geojson');
+    t.check(made.startsWith('The map A:COLS is made.'), 'the import said: ' + made);
+    const refused = await makeMap('trick.geojson');
+    t.check(refused.startsWith('No map made. Maps are made here from GeoJSON'),
+            'the trick said: ' + refused);
+    await page.click('#files-close');
+    for (const k of ['1', '2', 'A', ...'COLS', 'Enter']) await t.press(page, k);
+    const shown = await t.screenText(page);
+    t.check(shown.includes('MAP COORDINATES & REGION DEFINITION'),
+            'KORA did not open the map made:\n' + shown);
+    await t.press(page, '1');
+    t.check((await t.screenText(page)).includes('LIST OF MAP COORDINATES IN A:COLS.COO'),
+            'no coordinates of the map made:\n' + await t.screenText(page));
+  },
+
   // A session killed from outside ends alone; closing a tab removes its folder.
   async 'killed-session'(browser, server) {
     const a = await t.openPage(browser, server.url);
