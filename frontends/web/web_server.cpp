@@ -536,8 +536,8 @@ bool importableLayer(const fs::path& file) {
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
   const auto first = head.find_first_not_of(" \t\r\n");
-  if (head.starts_with("\xef\xbb\xbf") || (first != std::string::npos && head[first] == '{')) {
-    return head.find('<') == std::string::npos;
+  if (head.starts_with("\xef\xbb\xbf{") || (first != std::string::npos && head[first] == '{')) {
+    return true;  // JSON: GeoJSON, TopoJSON
   }
   if (head.size() >= 4 && head.substr(0, 4) == std::string("\0\0\x27\x0a", 4)) {
     return true;  // a Shapefile's main file
