@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <utility>  // before asio, whose awaitable.hpp needs std::exchange
+// clang-format off
+// Before asio, whose awaitable.hpp uses std::exchange without including it.
+#include <utility>
+// clang-format on
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
-#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -122,13 +125,14 @@ std::vector<std::string> pathParts(std::string_view path) {
 std::string tablesScript() {
   std::string out = "const KORA_CP437 = [";
   for (int code = 0; code < 256; ++code) {
-    out += std::to_string(static_cast<std::uint32_t>(cp437ToUnicode(static_cast<std::uint8_t>(code))));
+    out += std::to_string(
+        static_cast<std::uint32_t>(cp437ToUnicode(static_cast<std::uint8_t>(code))));
     out += code < 255 ? "," : "];\n";
   }
   out += "const KORA_GRAPHICS_PALETTE = [";
   for (const Rgb& c : GraphicsPalette) {
-    out += "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
-           "],";
+    out += "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+           std::to_string(c.b) + "],";
   }
   out += "];\n";
   return out;
@@ -263,7 +267,8 @@ class Server {
 // session's WebSocket.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+  Connection(Server& server, tcp::socket socket)
+      : server_(server), stream_(std::move(socket)) {}
 
   void read() {
     parser_.emplace();
@@ -304,13 +309,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void upgrade(Request req) {
-    if (req.target().substr(0, req.target().find('?')) != "/session" || !server_.allowed(req)) {
-      respond(textPage(req, http::status::forbidden, "Forbidden", "No such address."), false);
+    if (req.target().substr(0, req.target().find('?')) != "/session" ||
+        !server_.allowed(req)) {
+      respond(textPage(req, http::status::forbidden, "Forbidden", "No such address."),
+              false);
       return;
     }
     stream_.expires_never();
     auto session = std::make_shared<Session>(
-        server_, websocket::stream<beast::tcp_stream>(std::move(stream_)), newSessionName());
+        server_, websocket::stream<beast::tcp_stream>(std::move(stream_)),
+        newSessionName());
     session->start(req);
   }
 
@@ -323,7 +331,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
                           self->read();
                         } else {
                           beast::error_code ignored;
-                          self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                          self->stream_.socket().shutdown(tcp::socket::shutdown_send,
+                                                          ignored);
                         }
                       });
   }
@@ -357,19 +366,21 @@ bool Server::listen(std::string& error) {
 }
 
 void Server::accept() {
-  acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code ec, tcp::socket s) {
-    if (ec == asio::error::operation_aborted) {
-      return;
-    }
-    if (!ec) {
-      ::fcntl(s.native_handle(), F_SETFD, FD_CLOEXEC);
-      // A screen's messages go out at once, not held back for more to come.
-      boost::system::error_code ignored;
-      s.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<Connection>(*this, std::move(s))->read();
-    }
-    accept();
-  });
+  acceptor_.async_accept(asio::make_strand(io_),
+                         [this](beast::error_code ec, tcp::socket s) {
+                           if (ec == asio::error::operation_aborted) {
+                             return;
+                           }
+                           if (!ec) {
+                             ::fcntl(s.native_handle(), F_SETFD, FD_CLOEXEC);
+                             // A screen's messages go out at once, not held back for more
+                             // to come.
+                             boost::system::error_code ignored;
+                             s.set_option(tcp::no_delay(true), ignored);
+                             std::make_shared<Connection>(*this, std::move(s))->read();
+                           }
+                           accept();
+                         });
 }
 
 void Server::stop() {
@@ -385,8 +396,9 @@ bool Server::allowed(const Request& req) const {
   if (!options_.token.empty()) {
     const std::string_view target(req.target().data(), req.target().size());
     const auto q = target.find('?');
-    const auto token =
-        q == std::string_view::npos ? std::nullopt : queryValue(target.substr(q + 1), "token");
+    const auto token = q == std::string_view::npos
+                           ? std::nullopt
+                           : queryValue(target.substr(q + 1), "token");
     if (!token || !sameSecret(*token, options_.token)) {
       return false;
     }
@@ -453,7 +465,8 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
   const fs::path& folder = session->folder();
   const std::string& what = parts[0];
   if (req.method() == http::verb::get && what == "files" && parts.size() == 2) {
-    return response(req, http::status::ok, filesJson(folderFiles(folder)), "application/json");
+    return response(req, http::status::ok, filesJson(folderFiles(folder)),
+                    "application/json");
   }
   if (req.method() == http::verb::get && what == "zip" && parts.size() == 2) {
     auto zip = zipFolder(folder);
@@ -466,9 +479,10 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
     return res;
   }
   if (parts.size() != 3 || !plainFileName(parts[2])) {
-    return textPage(req, http::status::bad_request, "Refused",
-                    "A file is named by a plain name of letters, digits, \"_\", \"-\" and \".\", "
-                    "directly in the session's folder.");
+    return textPage(
+        req, http::status::bad_request, "Refused",
+        "A file is named by a plain name of letters, digits, \"_\", \"-\" and \".\", "
+        "directly in the session's folder.");
   }
   std::error_code ec;
   const std::string name = what == "upload" ? uploadName(folder, parts[2]) : parts[2];
@@ -478,15 +492,17 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
       return textPage(req, http::status::not_found, "Not found", "No such file.");
     }
     std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)),
+                      std::istreambuf_iterator<char>());
     auto res = response(req, http::status::ok, std::move(bytes), contentType(name));
     res.set(http::field::content_disposition, "attachment; filename=\"" + name + "\"");
     return res;
   }
   if (req.method() == http::verb::post && what == "upload") {
     if (session->uploads >= MaxUploads) {
-      return textPage(req, http::status::forbidden, "Refused",
-                      "A session takes at most " + std::to_string(MaxUploads) + " files.");
+      return textPage(
+          req, http::status::forbidden, "Refused",
+          "A session takes at most " + std::to_string(MaxUploads) + " files.");
     }
     const auto status = fs::symlink_status(file, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -518,7 +534,8 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
                       "The file could not be written.");
     }
     ++session->uploads;
-    return response(req, http::status::ok, filesJson(folderFiles(folder)), "application/json");
+    return response(req, http::status::ok, filesJson(folderFiles(folder)),
+                    "application/json");
   }
   return textPage(req, http::status::not_found, "Not found", "No such page.");
 }
@@ -536,7 +553,8 @@ bool importableLayer(const fs::path& file) {
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
   const auto first = head.find_first_not_of(" \t\r\n");
-  if (head.starts_with("\xef\xbb\xbf{") || (first != std::string::npos && head[first] == '{')) {
+  if (head.starts_with("\xef\xbb\xbf{") ||
+      (first != std::string::npos && head[first] == '{')) {
     return true;  // JSON: GeoJSON, TopoJSON
   }
   if (head.size() >= 4 && head.substr(0, 4) == std::string("\0\0\x27\x0a", 4)) {
@@ -605,7 +623,8 @@ void Server::startImport(const Request& req, std::function<void(Response)> done)
   }
   const fs::path folder = session->folder();
   std::error_code ec;
-  if (!plainFileName(parts[2]) || !fs::is_regular_file(fs::symlink_status(folder / parts[2], ec))) {
+  if (!plainFileName(parts[2]) ||
+      !fs::is_regular_file(fs::symlink_status(folder / parts[2], ec))) {
     done(response(req, http::status::bad_request, "No such file in the session's folder.",
                   "text/plain; charset=utf-8"));
     return;
@@ -617,10 +636,11 @@ void Server::startImport(const Request& req, std::function<void(Response)> done)
     return;
   }
   if (!importableLayer(folder / parts[2])) {
-    done(response(req, http::status::bad_request,
-                  "Maps are made here from GeoJSON, Shapefiles (the .shp with its .dbf and "
-                  ".shx) and GeoPackages.",
-                  "text/plain; charset=utf-8"));
+    done(response(
+        req, http::status::bad_request,
+        "Maps are made here from GeoJSON, Shapefiles (the .shp with its .dbf and "
+        ".shx) and GeoPackages.",
+        "text/plain; charset=utf-8"));
     return;
   }
   if (session->importing > 0) {
@@ -634,8 +654,9 @@ void Server::startImport(const Request& req, std::function<void(Response)> done)
                   "text/plain; charset=utf-8"));
     return;
   }
-  std::vector<std::string> args{options_.program.string(), "import", parts[2], "A:" + parts[3],
-                                "--drive", "A=" + folder.string()};
+  std::vector<std::string> args{
+      options_.program.string(), "import",  parts[2],
+      "A:" + parts[3],           "--drive", "A=" + folder.string()};
   std::vector<char*> argv;
   for (auto& a : args) {
     argv.push_back(a.data());
@@ -687,7 +708,8 @@ void Server::startImport(const Request& req, std::function<void(Response)> done)
     Request shape;
     shape.version(version);
     shape.keep_alive(keepAlive);
-    done(response(shape, status == 0 ? http::status::ok : http::status::unprocessable_entity,
+    done(response(shape,
+                  status == 0 ? http::status::ok : http::status::unprocessable_entity,
                   output, "text/plain; charset=utf-8"));
   };
   run->read();
@@ -710,7 +732,8 @@ void Session::start(const Request& req) {
     // Counted once the socket is open, so two tabs opening at once cannot
     // both take the last place.
     if (self->server_.full()) {
-      self->sendToPage(std::string(1, static_cast<char>(Message::Ended)) + "KORA is full");
+      self->sendToPage(std::string(1, static_cast<char>(Message::Ended)) +
+                       "KORA is full");
       self->closing_ = true;
       self->ended_ = true;
       return;
@@ -814,8 +837,8 @@ void Session::touch() {
   idle_.async_wait([self = shared_from_this()](beast::error_code ec) {
     if (!ec) {
       const int minutes = self->server_.options().idleMinutes;
-      self->end("The session has ended: no key was pressed for " + std::to_string(minutes) +
-                (minutes == 1 ? " minute." : " minutes."));
+      self->end("The session has ended: no key was pressed for " +
+                std::to_string(minutes) + (minutes == 1 ? " minute." : " minutes."));
     }
   });
 }
@@ -831,25 +854,24 @@ void Session::sendToPage(std::string message) {
 }
 
 void Session::writePage() {
-  ws_.async_write(asio::buffer(toPage_.front()),
-                  [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                    if (ec) {
-                      self->pageOpen_ = false;
-                      self->end("");
-                      return;
-                    }
-                    self->toPage_.pop_front();
-                    if (self->childWaits_ && self->toPage_.size() < MaxMessagesAhead / 2) {
-                      self->childWaits_ = false;
-                      self->readChild();
-                    }
-                    if (!self->toPage_.empty()) {
-                      self->writePage();
-                    } else if (self->closing_) {
-                      self->ws_.async_close(websocket::close_code::normal,
-                                            [self](beast::error_code) {});
-                    }
-                  });
+  ws_.async_write(asio::buffer(toPage_.front()), [self = shared_from_this()](
+                                                     beast::error_code ec, std::size_t) {
+    if (ec) {
+      self->pageOpen_ = false;
+      self->end("");
+      return;
+    }
+    self->toPage_.pop_front();
+    if (self->childWaits_ && self->toPage_.size() < MaxMessagesAhead / 2) {
+      self->childWaits_ = false;
+      self->readChild();
+    }
+    if (!self->toPage_.empty()) {
+      self->writePage();
+    } else if (self->closing_) {
+      self->ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
+    }
+  });
 }
 
 void Session::sendToChild(std::string bytes) {
@@ -879,25 +901,27 @@ void Session::writeChild() {
 }
 
 void Session::readPage() {
-  ws_.async_read(pageBuffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-    if (ec) {
-      self->pageOpen_ = false;
-      self->end("");
-      return;
-    }
-    const std::string message = beast::buffers_to_string(self->pageBuffer_.data());
-    self->pageBuffer_.consume(self->pageBuffer_.size());
-    if (auto key = keyFromPage(message)) {
-      self->touch();
-      self->sendToChild(frame(Message::Key, *key));
-    }
-    self->readPage();
-  });
+  ws_.async_read(
+      pageBuffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) {
+          self->pageOpen_ = false;
+          self->end("");
+          return;
+        }
+        const std::string message = beast::buffers_to_string(self->pageBuffer_.data());
+        self->pageBuffer_.consume(self->pageBuffer_.size());
+        if (auto key = keyFromPage(message)) {
+          self->touch();
+          self->sendToChild(frame(Message::Key, *key));
+        }
+        self->readPage();
+      });
 }
 
 void Session::readChild() {
   child_.async_read_some(
-      asio::buffer(childBuffer_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      asio::buffer(childBuffer_),
+      [self = shared_from_this()](beast::error_code ec, std::size_t n) {
         if (ec) {
           self->childEnded();
           return;
@@ -968,7 +992,8 @@ void Session::end(const std::string& reason) {
   if (pageOpen_) {
     closing_ = true;
     if (toPage_.empty()) {
-      ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
+      ws_.async_close(websocket::close_code::normal,
+                      [self = shared_from_this()](beast::error_code) {});
     }
   }
   server_.forget(name_);
@@ -976,7 +1001,8 @@ void Session::end(const std::string& reason) {
 
 }  // namespace
 
-int serve(const ServeOptions& options, const std::function<void(const std::string&)>& announce) {
+int serve(const ServeOptions& options,
+          const std::function<void(const std::string&)>& announce) {
   ::signal(SIGPIPE, SIG_IGN);
   asio::io_context io(1);
   Server server(io, options);
