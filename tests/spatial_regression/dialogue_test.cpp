@@ -81,6 +81,51 @@ TEST(SpatialRegressionDialogue, ASingularMatrixGetsTheRegressionsScreen) {
   EXPECT_EQ(run.h.row(1).substr(0, 13), "3.0       LIN");
 }
 
+// The regression report's plots for each model, CRIME on INC. The
+// predicted values of the residual table are X b (OLS, error; 64.463 -
+// 2.0407 * 19.531 and 56.948 - 1.5466 * 19.531 for region 1) or the
+// reduced form (I - rho W)^-1 X b (lag); the scatterplot draws X b as its
+// dotted line, which the lag model's predicted values do not follow.
+TEST(SpatialRegressionDialogue, ResidualPlotAndScatterplotOfEachModel) {
+  struct Case {
+    const char* key;
+    const char* firstResidualLine;
+    bool fittedLine;
+  } cases[] = {
+      {"1", " 1  157.26E-01 246.07E-01 -7.39E-01", true},
+      {"2", " 1  157.26E-01 250.48E-01 -8.11E-01", false},
+      {"3", " 1  157.26E-01 267.42E-01 -8.92E-01", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ColumbusRun run({"8"});
+    Harness& h = run.h;
+    h.keys("2");  // queen, row-standardised, not saved
+    h.keys("n");
+    h.keys("n");
+    h.keys(c.key);
+    h.keys("n");
+    if (std::string(c.key) == "1") h.keys("n");  // the diagnostics page
+    h.keys("y");
+    EXPECT_EQ(h.row(4).substr(10), "Plot of Standardized Residuals");
+    EXPECT_EQ(h.row(8).substr(0, 35), c.firstResidualLine) << h.screenText();
+    for (int page = 0; page < 4; ++page) h.keys("n");  // 49 lines: 16, 16, 16, 1
+    EXPECT_EQ(h.row(25), "Do you want a scatterplot of the results -- Y/N?");
+    h.keys("y");
+    EXPECT_EQ(h.row(1).substr(0, 44), "3.4       SPATIAL REGRESSION OF CRIME ON INC");
+    EXPECT_EQ(h.row(5).substr(0, 9), "Dependent");
+    EXPECT_EQ(h.row(23).substr(8, 12), "----------+-");
+    EXPECT_EQ(h.row(24), "               8.27     12.07     15.87     19.67     23.47     27.27     31.06");
+    int dots = 0;
+    for (int r = 3; r <= 22; ++r) {
+      for (int col = 10; col <= 80; ++col) dots += h.cellChar(r, col) == '.';
+    }
+    EXPECT_EQ(dots > 0, c.fittedLine) << h.screenText();
+    h.keys("n");
+    EXPECT_EQ(h.row(25), "Do you want to see the statistical data again -- Y/N?");
+  }
+}
+
 TEST(SpatialRegressionCommand, ReportsJsonAndPlainRefusals) {
   TempDir dir;
   ASSERT_EQ(runCommand(true, {Columbus, "A:C", "--drive", "A=" + dir.path().string(), "--plane"}).status, 0);
