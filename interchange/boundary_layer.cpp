@@ -29,67 +29,8 @@ bool polygonal(OGRwkbGeometryType type) {
   }
 }
 
-// Whether a layer holds polygons: by its declared type, or, for a layer of
-// no declared type (a TopoJSON object, a collection), by its first features
-// with a geometry.
-bool holdsPolygons(OGRLayer& layer) {
-  const OGRwkbGeometryType declared = wkbFlatten(layer.GetGeomType());
-  if (declared != wkbUnknown && declared != wkbGeometryCollection) {
-    return polygonal(declared);
-  }
-  layer.ResetReading();
-  int looked = 0;
-  bool found = false;
-  for (FeaturePtr f(layer.GetNextFeature()); f && looked < 20 && !found;
-       f.reset(layer.GetNextFeature())) {
-    if (const OGRGeometry* g = f->GetGeometryRef(); g != nullptr) {
-      ++looked;
-      const OGRwkbGeometryType t = wkbFlatten(g->getGeometryType());
-      found = polygonal(t) || t == wkbGeometryCollection;
-    }
-  }
-  layer.ResetReading();
-  return found;
-}
-
-std::string layerNames(GDALDataset& ds) {
-  std::string names;
-  for (int i = 0; i < ds.GetLayerCount(); ++i) {
-    names += std::string(i ? ", " : "") + ds.GetLayer(i)->GetName();
-  }
-  return names;
-}
-
 OGRLayer* chooseLayer(GDALDataset& ds, const BoundaryRequest& request) {
-  if (!request.layer.empty()) {
-    OGRLayer* layer = ds.GetLayerByName(request.layer.c_str());
-    if (layer == nullptr) {
-      throw InterchangeError(request.path + " has no layer \"" + request.layer +
-                             "\" (its layers: " + layerNames(ds) + ")");
-    }
-    return layer;
-  }
-  if (ds.GetLayerCount() == 0) {
-    throw InterchangeError(request.path + " holds no layer");
-  }
-  std::vector<OGRLayer*> withPolygons;
-  for (int i = 0; i < ds.GetLayerCount(); ++i) {
-    if (holdsPolygons(*ds.GetLayer(i))) withPolygons.push_back(ds.GetLayer(i));
-  }
-  if (withPolygons.size() > 1) {
-    // Which one is meant cannot be guessed: a national outline and its
-    // states are both polygon layers of one file.
-    std::string list;
-    for (OGRLayer* layer : withPolygons) {
-      const GIntBig n = layer->GetFeatureCount(TRUE);
-      list += std::string(list.empty() ? "" : ", ") + layer->GetName() + " (" +
-              std::to_string(n) + (n == 1 ? " feature)" : " features)");
-    }
-    throw InterchangeError(request.path + " holds " + std::to_string(withPolygons.size()) +
-                           " polygon layers: " + list +
-                           "; give --layer NAME to choose one");
-  }
-  return withPolygons.empty() ? ds.GetLayer(0) : withPolygons.front();
+  return chooseLayerOfKind(ds, request.path, request.layer, polygonal, "polygon");
 }
 
 // A ring's corners, the closing repeat of the first left off.

@@ -1,5 +1,9 @@
 #include "interchange/gdal_support.h"
 
+#include <vector>
+
+#include "interchange/interchange_error.h"
+
 namespace kora {
 
 QuietGdal::QuietGdal() {
@@ -9,6 +13,71 @@ QuietGdal::QuietGdal() {
 }
 
 QuietGdal::~QuietGdal() { CPLPopErrorHandler(); }
+
+namespace {
+
+bool layerHolds(OGRLayer& layer, bool (*isKind)(OGRwkbGeometryType)) {
+  const OGRwkbGeometryType declared = wkbFlatten(layer.GetGeomType());
+  if (declared != wkbUnknown && declared != wkbGeometryCollection) {
+    return isKind(declared);
+  }
+  layer.ResetReading();
+  int looked = 0;
+  bool found = false;
+  for (FeaturePtr f(layer.GetNextFeature()); f && looked < 20 && !found;
+       f.reset(layer.GetNextFeature())) {
+    if (const OGRGeometry* g = f->GetGeometryRef(); g != nullptr) {
+      ++looked;
+      const OGRwkbGeometryType t = wkbFlatten(g->getGeometryType());
+      found = isKind(t) || t == wkbGeometryCollection;
+    }
+  }
+  layer.ResetReading();
+  return found;
+}
+
+std::string layerNames(GDALDataset& ds) {
+  std::string names;
+  for (int i = 0; i < ds.GetLayerCount(); ++i) {
+    names += std::string(i ? ", " : "") + ds.GetLayer(i)->GetName();
+  }
+  return names;
+}
+
+}  // namespace
+
+OGRLayer* chooseLayerOfKind(GDALDataset& ds, const std::string& path, const std::string& name,
+                            bool (*isKind)(OGRwkbGeometryType), std::string_view kindWords) {
+  if (!name.empty()) {
+    OGRLayer* layer = ds.GetLayerByName(name.c_str());
+    if (layer == nullptr) {
+      throw InterchangeError(path + " has no layer \"" + name +
+                             "\" (its layers: " + layerNames(ds) + ")");
+    }
+    return layer;
+  }
+  if (ds.GetLayerCount() == 0) {
+    throw InterchangeError(path + " holds no layer");
+  }
+  std::vector<OGRLayer*> ofKind;
+  for (int i = 0; i < ds.GetLayerCount(); ++i) {
+    if (layerHolds(*ds.GetLayer(i), isKind)) ofKind.push_back(ds.GetLayer(i));
+  }
+  if (ofKind.size() > 1) {
+    // Which one is meant cannot be guessed: a national outline and its
+    // states are both polygon layers of one file.
+    std::string list;
+    for (OGRLayer* layer : ofKind) {
+      const GIntBig n = layer->GetFeatureCount(TRUE);
+      list += std::string(list.empty() ? "" : ", ") + layer->GetName() + " (" +
+              std::to_string(n) + (n == 1 ? " feature)" : " features)");
+    }
+    throw InterchangeError(path + " holds " + std::to_string(ofKind.size()) + " " +
+                           std::string(kindWords) + " layers: " + list +
+                           "; give --layer NAME to choose one");
+  }
+  return ofKind.empty() ? ds.GetLayer(0) : ofKind.front();
+}
 
 }  // namespace kora
 

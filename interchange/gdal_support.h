@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kora {
 
@@ -34,5 +35,14 @@ inline std::string lastGdalMessage() {
   const char* m = CPLGetLastErrorMsg();
   return (m != nullptr && *m != '\0') ? std::string(": ") + m : std::string();
 }
+
+// The layer of a file that a command reads: the one named `name`, or
+// else the only layer whose geometries are of the kind `isKind` takes (by
+// the layer's declared type, or for a layer of no declared type by its
+// first features), or else the first layer. Throws InterchangeError with
+// the file's layers when `name` names none, and when several layers are of
+// the kind (`kindWords`, "polygon" or "line", says which) and none is named.
+OGRLayer* chooseLayerOfKind(GDALDataset& ds, const std::string& path, const std::string& name,
+                            bool (*isKind)(OGRwkbGeometryType), std::string_view kindWords);
 
 }  // namespace kora

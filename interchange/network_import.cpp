@@ -114,58 +114,9 @@ bool holdsLines(OGRwkbGeometryType type) {
          t == wkbCompoundCurve || t == wkbMultiCurve;
 }
 
-bool layerHoldsLines(OGRLayer& layer) {
-  const OGRwkbGeometryType declared = wkbFlatten(layer.GetGeomType());
-  if (declared != wkbUnknown && declared != wkbGeometryCollection) {
-    return holdsLines(declared);
-  }
-  layer.ResetReading();
-  int looked = 0;
-  bool found = false;
-  for (FeaturePtr f(layer.GetNextFeature()); f && looked < 20 && !found;
-       f.reset(layer.GetNextFeature())) {
-    if (const OGRGeometry* g = f->GetGeometryRef(); g != nullptr) {
-      ++looked;
-      const OGRwkbGeometryType t = wkbFlatten(g->getGeometryType());
-      found = holdsLines(t) || t == wkbGeometryCollection;
-    }
-  }
-  layer.ResetReading();
-  return found;
-}
-
-std::string layerNames(GDALDataset& ds) {
-  std::string names;
-  for (int i = 0; i < ds.GetLayerCount(); ++i) {
-    names += std::string(i ? ", " : "") + ds.GetLayer(i)->GetName();
-  }
-  return names;
-}
-
 OGRLayer* chooseLineLayer(GDALDataset& ds, const std::string& path,
                           const std::string& name) {
-  if (!name.empty()) {
-    OGRLayer* layer = ds.GetLayerByName(name.c_str());
-    if (layer == nullptr) {
-      throw InterchangeError(path + " has no layer \"" + name +
-                             "\" (its layers: " + layerNames(ds) + ")");
-    }
-    return layer;
-  }
-  if (ds.GetLayerCount() == 0) throw InterchangeError(path + " holds no layer");
-  std::vector<OGRLayer*> withLines;
-  for (int i = 0; i < ds.GetLayerCount(); ++i) {
-    if (layerHoldsLines(*ds.GetLayer(i))) withLines.push_back(ds.GetLayer(i));
-  }
-  if (withLines.size() > 1) {
-    std::string list;
-    for (OGRLayer* layer : withLines) {
-      list += std::string(list.empty() ? "" : ", ") + layer->GetName();
-    }
-    throw InterchangeError(path + " holds " + std::to_string(withLines.size()) +
-                           " line layers: " + list + "; give --layer NAME to choose one");
-  }
-  return withLines.empty() ? ds.GetLayer(0) : withLines.front();
+  return chooseLayerOfKind(ds, path, name, holdsLines, "line");
 }
 
 // The line strings of a geometry; other kinds are passed over.
