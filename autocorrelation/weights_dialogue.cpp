@@ -86,16 +86,16 @@ void sayAndWait(Session& s, const std::string& message) {
   promptKey(s, message + "  Press any key.");
 }
 
-ChosenWeights weightsFromSpec(Session& s, const std::string& spec, int regions) {
+ChosenWeights weightsNamed(Session& s, const std::string& named, int regions) {
   ChosenWeights w;
-  const auto colon = spec.find(':');
-  const std::string kind = spec.substr(0, colon);
-  const std::string value = colon == std::string::npos ? "" : spec.substr(colon + 1);
+  const auto colon = named.find(':');
+  const std::string kind = named.substr(0, colon);
+  const std::string value = colon == std::string::npos ? "" : named.substr(colon + 1);
   auto number = [&](const char* what) {
     char* end = nullptr;
     const double v = std::strtod(value.c_str(), &end);
     if (value.empty() || end == nullptr || *end != '\0') {
-      throw SpatialInputError(std::string(what) + " wants a number: " + spec);
+      throw SpatialInputError(std::string(what) + " wants a number: " + named);
     }
     return v;
   };
@@ -119,7 +119,7 @@ ChosenWeights weightsFromSpec(Session& s, const std::string& spec, int regions) 
     if (!dataFileExists(s, name)) throw SpatialInputError("There is no weights file " + name + ".");
     w = readWeightsFile(s, name, regions);
   } else {
-    throw SpatialInputError("Unknown weights " + spec +
+    throw SpatialInputError("Unknown weights " + named +
                             ": give queen, rook, knn:K, band:D or file:C.");
   }
   return w;
@@ -160,18 +160,18 @@ std::optional<ChosenWeights> chooseWeights(Session& s, int regions, const std::s
     } else if (option == 2 || option == 3) {
       beepAndClearBottomLine(s);
       print(s, "Reading the *.REG file . . .");
-      w = weightsFromSpec(s, option == 2 ? "queen" : "rook", regions);
+      w = weightsNamed(s, option == 2 ? "queen" : "rook", regions);
     } else if (option == 4) {
       locate(s, 14, 1);
       const auto k = askCount(s, "How many nearest neighbours (k)", {1, 32767, true});
       if (!k) return std::nullopt;
-      w = weightsFromSpec(s, "knn:" + std::to_string(*k), regions);
+      w = weightsNamed(s, "knn:" + std::to_string(*k), regions);
     } else {
       locate(s, 14, 1);
       const float band = askPositiveReal(s, "Enter the distance band in grid units: ");
       char typed[32];
       std::snprintf(typed, sizeof typed, "%.7g", static_cast<double>(band));
-      w = weightsFromSpec(s, std::string("band:") + typed, regions);
+      w = weightsNamed(s, std::string("band:") + typed, regions);
     }
   } catch (const SpatialInputError& e) {
     sayAndWait(s, e.what());

@@ -20,13 +20,13 @@ struct ChosenWeights {
   std::string describe() const;  // "queen contiguity, row-standardised"
 };
 
-// Builds the weights `spec` names for the map of `prefix` ("queen",
+// Builds the weights that `named` gives for the map of `prefix` ("queen",
 // "rook", "knn:K", "band:D", "file:C"), reading the region, centroids or
 // weights file; refuses with SpatialInputError what cannot be used (a
 // count that differs from `regions`, unless that is 0; a file with
 // faults). File errors
 // raise their numbered error.
-ChosenWeights weightsFromSpec(Session& s, const std::string& spec, int regions);
+ChosenWeights weightsNamed(Session& s, const std::string& named, int regions);
 
 // The weights screen of the spatial analyses: a weights file, or queen,
 // rook, k nearest or a distance band made on the spot (and offered for

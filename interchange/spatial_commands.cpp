@@ -37,11 +37,11 @@ struct MapSession {
   }
 };
 
-// The files a weights specification reads.
-void needFilesOf(MapSession& m, const std::string& spec) {
-  if (spec == "queen" || spec == "rook") m.need("REG");
-  if (spec.starts_with("knn:") || spec.starts_with("band:")) m.need("PTC");
-  if (spec.starts_with("file:") && spec.size() == 6) m.need("WT" + spec.substr(5));
+// The files the weights a name gives are read from.
+void needFilesOf(MapSession& m, const std::string& named) {
+  if (named == "queen" || named == "rook") m.need("REG");
+  if (named.starts_with("knn:") || named.starts_with("band:")) m.need("PTC");
+  if (named.starts_with("file:") && named.size() == 6) m.need("WT" + named.substr(5));
 }
 
 // Runs `body`, turning the program's own refusals and file errors into
@@ -152,12 +152,12 @@ int runWeights(const std::vector<std::string>& args, const CommandOutput& out) {
     if (line.positional.size() != 1) {
       throw InterchangeError("weights wants STEM\n" + weightsUsage());
     }
-    std::vector<std::string> specs;
-    if (line.has("--queen")) specs.push_back("queen");
-    if (line.has("--rook")) specs.push_back("rook");
-    if (line.values.count("--knn")) specs.push_back("knn:" + line.value("--knn"));
-    if (line.values.count("--band")) specs.push_back("band:" + line.value("--band"));
-    if (specs.size() != 1) {
+    std::vector<std::string> given;
+    if (line.has("--queen")) given.push_back("queen");
+    if (line.has("--rook")) given.push_back("rook");
+    if (line.values.count("--knn")) given.push_back("knn:" + line.value("--knn"));
+    if (line.values.count("--band")) given.push_back("band:" + line.value("--band"));
+    if (given.size() != 1) {
       throw InterchangeError("give one of --queen, --rook, --knn K and --band D");
     }
     const std::string write = line.value("--write");
@@ -165,8 +165,8 @@ int runWeights(const std::vector<std::string>& args, const CommandOutput& out) {
       throw InterchangeError("--write wants one character, the last of the extension");
     }
     MapSession m(line, line.positional[0]);
-    needFilesOf(m, specs[0]);
-    ChosenWeights w = plainly([&] { return weightsFromSpec(m.s, specs[0], 0); });
+    needFilesOf(m, given[0]);
+    ChosenWeights w = plainly([&] { return weightsNamed(m.s, given[0], 0); });
     if (line.has("--binary")) w.standardisation = Standardisation::Binary;
     const WeightMatrix matrix = weightMatrix(w.lists, w.standardisation);
     out.say("Weights of " + line.positional[0] + ": " + w.describe());
@@ -214,14 +214,14 @@ int runMoran(const std::vector<std::string>& args, const CommandOutput& out, Wor
       plan.start = static_cast<std::uint64_t>(
           wholeNumber(line.value("--seed"), "--seed", 0, 2147483647));
     }
-    const std::string spec = line.values.count("--weights") ? line.value("--weights") : "queen";
+    const std::string named = line.values.count("--weights") ? line.value("--weights") : "queen";
     MapSession m(line, line.positional[0]);
     m.need("VAR");
-    needFilesOf(m, spec);
+    needFilesOf(m, named);
     const AutocorrelationAnalysis a = plainly([&] {
       const VariableTable table = readVariableFile(m.s);
       const int v = variableNumber(table, line.positional[1]);
-      ChosenWeights w = weightsFromSpec(m.s, spec, table.regionCount);
+      ChosenWeights w = weightsNamed(m.s, named, table.regionCount);
       if (line.has("--symmetrise") && !w.lists.symmetric()) {
         w.lists = w.lists.symmetrised();
         w.file += " symmetrised";
@@ -291,10 +291,10 @@ int runRegress(const std::vector<std::string>& args, const CommandOutput& out) {
                   : line.has("--error") ? SpatialModel::Error
                                         : SpatialModel::Ols;
     a.withWeights = a.fit.model != SpatialModel::Ols || line.values.count("--weights") > 0;
-    const std::string spec = line.values.count("--weights") ? line.value("--weights") : "queen";
+    const std::string named = line.values.count("--weights") ? line.value("--weights") : "queen";
     MapSession m(line, line.positional[0]);
     m.need("VAR");
-    if (a.withWeights) needFilesOf(m, spec);
+    if (a.withWeights) needFilesOf(m, named);
     a = plainly([&] {
       const VariableTable table = readVariableFile(m.s);
       const int dependent = variableNumber(table, line.positional[1]);
@@ -311,7 +311,7 @@ int runRegress(const std::vector<std::string>& args, const CommandOutput& out) {
       NeighbourLists none;
       none.lists.resize(static_cast<std::size_t>(table.regionCount));
       if (a.withWeights) {
-        a.weights = weightsFromSpec(m.s, spec, table.regionCount);
+        a.weights = weightsNamed(m.s, named, table.regionCount);
         if (line.has("--symmetrise") && !a.weights.lists.symmetric()) {
           a.weights.lists = a.weights.lists.symmetrised();
           a.weights.file += " symmetrised";
@@ -348,10 +348,10 @@ int runRegress(const std::vector<std::string>& args, const CommandOutput& out) {
 
 int exportGal(const CommandLine& line, const std::string& stem, const fs::path& file,
               const CommandOutput& out) {
-  const std::string spec = line.values.count("--weights") ? line.value("--weights") : "queen";
+  const std::string named = line.values.count("--weights") ? line.value("--weights") : "queen";
   MapSession m(line, stem);
-  needFilesOf(m, spec);
-  const ChosenWeights w = plainly([&] { return weightsFromSpec(m.s, spec, 0); });
+  needFilesOf(m, named);
+  const ChosenWeights w = plainly([&] { return weightsNamed(m.s, named, 0); });
   std::error_code ec;
   if (fs::exists(file, ec) && !line.has("--force")) {
     throw InterchangeError(file.string() + " already exists; give --force to replace it");

@@ -1,5 +1,6 @@
 #include "location/location_screens.h"
 
+#include <algorithm>
 #include <string>
 
 #include "networks/network_files.h"
@@ -87,8 +88,30 @@ ChosenLinkage chooseLinkage(Session& s, int clearFrom, int networkLocation,
   return chosen;
 }
 
-std::string valueLine(std::string_view label, bool defined, double value) {
-  return std::string(label) + (defined ? formatPicture("###.##", {value}) : "undefined");
+int fittingExtra(int extra, int length) {
+  constexpr int ScreenColumns = 80;
+  return std::clamp(ScreenColumns - length, 0, extra);
+}
+
+std::string valueLine(std::string_view label, bool defined, double value, int extra) {
+  return std::string(label) +
+         (defined ? formatPicture(widened("###.##", extra), {value}) : "undefined");
+}
+
+void printTotals(Session& s, std::string_view aggregateLabel,
+                 std::optional<double> aggregate, std::string_view meanLabel,
+                 std::optional<double> mean) {
+  int extra = 0;
+  for (const std::optional<double>& v : {aggregate, mean}) {
+    if (v) {
+      extra = std::max(extra, extraPositions("###.##", *v, *v));
+    }
+  }
+  const std::size_t label = std::max(aggregateLabel.size(), meanLabel.size());
+  extra = fittingExtra(extra, static_cast<int>(label) + 6);
+  printLine(
+      s, valueLine(aggregateLabel, aggregate.has_value(), aggregate.value_or(0), extra));
+  printLine(s, valueLine(meanLabel, mean.has_value(), mean.value_or(0), extra));
 }
 
 }  // namespace kora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,8 +68,22 @@ struct ChosenLinkage {
 ChosenLinkage chooseLinkage(Session& s, int clearFrom, int networkLocation,
                             int linkageLocation);
 
-// `label` followed by a value in the picture "###.##", or, when the mean
-// has no value because the weights add up to 0, by "undefined".
-std::string valueLine(std::string_view label, bool defined, double value);
+// `extra` positions, or as many as a row whose text is `length` characters
+// long with its fields at their pictures' widths has room for: a value wider
+// still keeps the overflow form rather than run onto the next row.
+int fittingExtra(int extra, int length);
+
+// `label` followed by a value in the picture "###.##" with `extra` digit
+// positions in front, or, when the mean has no value because the weights
+// add up to 0, by "undefined".
+std::string valueLine(std::string_view label, bool defined, double value, int extra = 0);
+
+// The aggregate and the mean line of a result screen, from the cursor: each
+// label followed by its value in "###.##" (nothing: "undefined"). When the
+// larger value needs a wider field, both fields widen alike, so that the
+// two decimal points stay one above the other.
+void printTotals(Session& s, std::string_view aggregateLabel,
+                 std::optional<double> aggregate, std::string_view meanLabel,
+                 std::optional<double> mean);
 
 }  // namespace kora

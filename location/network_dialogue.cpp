@@ -149,8 +149,14 @@ void showScreenA(Session& s, const NetworkProblem& problem, const NetworkResult&
   printLine(s);
   printLine(s, "     Site    Optimum Node           Constraints:");
   printLine(s, "     --------------------");
+  // Node numbers of four and five digits take the blanks in front of their
+  // field, so that they end under the heading like the shorter ones.
+  const int largestSite =
+      r.sites.empty() ? 0 : *std::max_element(r.sites.begin(), r.sites.end());
+  const int en = std::min(extraPositions("###", 0, largestSite), 10);
+  const std::string sitePicture = "       #" + blanks(10 - en) + widened("###", en);
   for (std::size_t j = 0; j < r.sites.size(); ++j) {
-    printLine(s, formatPicture("       #          ###", {j + 1, r.sites[j]}));
+    printLine(s, formatPicture(sitePicture, {j + 1, r.sites[j]}));
   }
   printLine(s, "     --------------------");
   printLine(s);
@@ -167,13 +173,13 @@ void showScreenA(Session& s, const NetworkProblem& problem, const NetworkResult&
     printLine(s, "WARNING -- due to directional constraints, not all nodes are acces-");
     printLine(s, "sible from all others; so the above results may not be meaningful!");
   } else {
-    const bool defined = r.totalWeight != 0;
     const double best = static_cast<double>(r.best.sum);
-    printLine(s, "Aggregate distance of nodes from nearest optimum node =  " +
-                     formatPicture("###.##", {best}));
-    printLine(
-        s, valueLine("Mean distance of nodes from their nearest optimum node = ", defined,
-                     defined ? best / static_cast<double>(r.totalWeight) : 0.0));
+    std::optional<double> mean;
+    if (r.totalWeight != 0) {
+      mean = best / static_cast<double>(r.totalWeight);
+    }
+    printTotals(s, "Aggregate distance of nodes from nearest optimum node =  ", best,
+                "Mean distance of nodes from their nearest optimum node = ", mean);
   }
   askPrintScreen(s);
 }

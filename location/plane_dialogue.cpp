@@ -1,6 +1,7 @@
 #include "location/plane_dialogue.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "location/location_screens.h"
@@ -163,21 +164,36 @@ void showPlaneResults(Session& s, const PlaneProblem& problem, const PlaneResult
   locate(s, 5, 1);
   printLine(s, "Here are the optimum location(s) identified:");
   printLine(s);
-  printLine(s, "          Site        X-Coord      Y-Coord");
-  printLine(s, "          --------------------------------");
+  // Coordinates beyond 999.99 (in metres, say) widen their fields, with
+  // the headings above them moved along.
+  const auto [fxLow, fxHigh] = std::minmax_element(r.fx.begin(), r.fx.end());
+  const auto [fyLow, fyHigh] = std::minmax_element(r.fy.begin(), r.fy.end());
+  const int ex = fittingExtra(extraPositions("###.##", *fxLow, *fxHigh), 42);
+  const int ey = fittingExtra(extraPositions("###.##", *fyLow, *fyHigh), 42 + ex);
+  printLine(s, "          Site        " + blanks(ex) + "X-Coord      " + blanks(ey) +
+                   "Y-Coord");
+  const std::string dashes =
+      "          " + std::string(static_cast<std::size_t>(32 + ex + ey), '-');
+  printLine(s, dashes);
+  const std::string sitePicture = "            ##        " + widened("###.##", ex) +
+                                  "       " + widened("###.##", ey) + " ";
   for (std::size_t j = 0; j < r.fx.size(); ++j) {
-    printLine(s, formatPicture("            ##        ###.##       ###.## ",
-                               {j + 1, r.fx[j], r.fy[j]}));
+    printLine(s, formatPicture(sitePicture, {j + 1, r.fx[j], r.fy[j]}));
   }
-  printLine(s, "          --------------------------------");
+  printLine(s, dashes);
   printLine(s);
   const bool defined = r.totalWeight != 0;
   const float mean = defined ? r.sum / static_cast<float>(r.totalWeight) : 0.0f;
   const float n = static_cast<float>(problem.x.size());
-  printLine(s, valueLine("Aggregate distance of points from nearest optimum location =  ",
-                         defined, n * mean));
-  printLine(s, valueLine("Mean distance of points from their nearest optimum location = ",
-                         defined, mean));
+  std::optional<double> aggregate;
+  std::optional<double> meanShown;
+  if (defined) {
+    aggregate = n * mean;
+    meanShown = mean;
+  }
+  printTotals(
+      s, "Aggregate distance of points from nearest optimum location =  ", aggregate,
+      "Mean distance of points from their nearest optimum location = ", meanShown);
   if (r.stoppedByBound) {
     printLine(s);
     printLine(s, "Stopped after" + numberForm(r.passes) +

@@ -208,7 +208,7 @@ std::optional<std::vector<std::string>> scatterplotRows(
 
 std::optional<std::vector<std::string>> scatterplotRows(const RegressionInput& input,
                                                         const RegressionResult& result,
-                                                        int independent) {
+                                                        int independent, bool fittedLine) {
   if (independent < 1 || independent >= input.K || independent >= MaxCoefficients) {
     return std::nullopt;
   }
@@ -218,7 +218,7 @@ std::optional<std::vector<std::string>> scatterplotRows(const RegressionInput& i
     x.push_back(row[static_cast<std::size_t>(independent)]);
   }
   std::optional<FittedLine> line;
-  if (input.K == 2) {
+  if (input.K == 2 && fittedLine) {
     line = FittedLine{result.B[0], result.B[1]};
   }
   return scatterplotRows(input.Y, x, line);

@@ -58,10 +58,11 @@ std::optional<std::vector<std::string>> scatterplotRows(
 
 // The scatterplot of a fitted regression against independent variable
 // `independent` (1..K-1); the fitted line is drawn when there is only one
-// independent variable.
+// independent variable, unless `fittedLine` is false (a fit whose
+// predicted values do not lie on a line of that variable).
 std::optional<std::vector<std::string>> scatterplotRows(const RegressionInput& input,
                                                         const RegressionResult& result,
-                                                        int independent);
+                                                        int independent, bool fittedLine = true);
 
 // The axis label texts, exposed for their tests: the number text of the
 // value cut after its decimals, right-aligned (9 characters on the y axis,

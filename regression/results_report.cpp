@@ -190,15 +190,16 @@ void showResidualPlot(Session& s, const RegressionInput& in, const RegressionRes
   askPrintScreen(s);
 }
 
-void showScatterplots(Session& s, const RegressionInput& in, const RegressionResult& r) {
+void showScatterplots(Session& s, const RegressionInput& in, const RegressionResult& r,
+                      const ScatterplotChoices& choices) {
   const std::string reportTitle = s.state.sectionTitle;
   for (int v = 1; v < r.K; ++v) {
-    if (s.state.sectionLabel == "3.1") {
+    if (choices.titleNamesVariable) {
       s.state.sectionTitle =
           reportTitle + " ON " + in.independentNames[static_cast<std::size_t>(v - 1)];
     }
     drawScreenFrame(s);
-    const auto rows = scatterplotRows(in, r, v);
+    const auto rows = scatterplotRows(in, r, v, choices.fittedLine);
     if (rows) {
       printPlotRows(s, *rows);
     } else {
@@ -221,7 +222,9 @@ void showResults(Session& s, const RegressionInput& in, const RegressionResult& 
     if (!askYesOnly(s, "Do you want a scatterplot of the results -- Y/N? ")) {
       return;
     }
-    showScatterplots(s, in, r);
+    // The regression's plots name their variable; the gravity model's keep
+    // its title.
+    showScatterplots(s, in, r, ScatterplotChoices{s.state.sectionLabel == "3.1", true});
     if (!askYesOnly(s, "Do you want to see the statistical data again -- Y/N? ")) {
       return;
     }

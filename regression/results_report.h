@@ -31,8 +31,17 @@ void showResultsScreen(Session& s, const RegressionInput& input,
                        const RegressionResult& result);
 void showResidualPlot(Session& s, const RegressionInput& input,
                       const RegressionResult& result);
+// How the scatterplots are shown: titled with the report title, " ON "
+// and the name of the plotted variable (the regressions) or with the
+// report title alone (the gravity model); with the fitted line when there
+// is one independent variable, or without it for a fit whose predicted
+// values do not lie on a line of that variable.
+struct ScatterplotChoices {
+  bool titleNamesVariable = true;
+  bool fittedLine = true;
+};
 void showScatterplots(Session& s, const RegressionInput& input,
-                      const RegressionResult& result);
+                      const RegressionResult& result, const ScatterplotChoices& choices);
 
 // Writes every cell of a plot's 25 rows (scatterplotRows) that is not a
 // space over the frame drawn.

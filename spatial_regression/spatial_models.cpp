@@ -649,8 +649,7 @@ ModelFit fitSpatialModel(const SpatialRegressionData& d, SpatialModel model) {
     information[k][k + 1] = information[k + 1][k] = t.t1 / s2;
     information[k + 1][k + 1] = N / (2 * s2 * s2);
     fit.pseudoR2 = squaredCorrelation(d.y, trend);
-    fit.predicted.resize(n);
-    for (std::size_t i = 0; i < n; ++i) fit.predicted[i] = d.y[i] - e[i];
+    fit.predicted = trend;
   } else {
     auto filtered = [&](double lambda) {
       Matrix xs(n, std::vector<double>(k));
@@ -699,10 +698,10 @@ ModelFit fitSpatialModel(const SpatialRegressionData& d, SpatialModel model) {
       for (std::size_t j = 0; j < k; ++j) xb[i] += d.X[i][j] * fit.b[j];
     }
     fit.pseudoR2 = squaredCorrelation(d.y, xb);
-    fit.predicted.resize(n);
-    for (std::size_t i = 0; i < n; ++i) fit.predicted[i] = d.y[i] - e[i];
+    fit.predicted = xb;
   }
-  fit.residuals = e;
+  fit.residuals.resize(n);
+  for (std::size_t i = 0; i < n; ++i) fit.residuals[i] = d.y[i] - fit.predicted[i];
   fillInference(fit, information);
   fit.logLik = logLikelihood(fit.n, fit.sigma2, logDet(fit.rho));
   fit.aic = -2 * fit.logLik + 2 * (fit.k + 1);

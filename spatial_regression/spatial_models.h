@@ -46,12 +46,15 @@ struct ModelFit {
   double rho = 0, rhoSE = 0, rhoZ = 0, rhoP = 0;
   double sigma2 = 0;  // e'e / n (Lag, Error) or e'e / (n - k) (Ols)
   double logLik = 0, aic = 0, schwarz = 0;
-  // Squared correlation of y with the predicted values: Xb (Ols, Error) or
-  // (I - rho W)^-1 X b (Lag).
+  // Squared correlation of y with the predicted values.
   double pseudoR2 = 0;
   ChiSquareTest lr;                 // against OLS, df 1 (Lag, Error)
   double lowest = 0, highest = 0;   // the feasible range of the parameter
   bool atEdge = false;              // the maximum lies at an end of the range
+  // The predicted values are the model's expectation of y given X:
+  // X b (Ols, Error) or the reduced form (I - rho W)^-1 X b (Lag). The
+  // residuals are y less them; for Lag and Error these are not the
+  // model's e (whose squares give sigma2) but the errors of prediction.
   std::vector<double> predicted, residuals;
 };
 

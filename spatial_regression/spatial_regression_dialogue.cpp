@@ -1,5 +1,7 @@
 #include "spatial_regression/spatial_regression_dialogue.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "regression/regression_analysis.h"
@@ -59,13 +61,28 @@ void showLines(Session& s, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) printAt(s, row++, 1, line);
 }
 
-// The fit as the regression report's records, for its residual plot.
-void showResiduals(Session& s, const SpatialRegressionAnalysis& a,
-                   const SpatialRegressionData& d) {
+// The fit as the regression report's records, for its residual plot and
+// scatterplots: the observations, the coefficients, the predicted values
+// and the residuals, each residual standardized by their spread as the
+// regression's are.
+struct ReportRecords {
   RegressionInput in;
   RegressionResult r;
-  in.K = 2;
+};
+
+ReportRecords reportRecords(const SpatialRegressionAnalysis& a, const SpatialRegressionData& d) {
+  ReportRecords out;
+  RegressionInput& in = out.in;
+  RegressionResult& r = out.r;
+  in.K = r.K = a.fit.k;
   r.N = a.fit.n;
+  in.dependentName = a.dependent;
+  for (std::size_t j = 0; j < a.independents.size() && j < in.independentNames.size(); ++j) {
+    in.independentNames[j] = a.independents[j];
+  }
+  for (std::size_t j = 0; j < a.fit.b.size() && j < r.B.size(); ++j) {
+    r.B[j] = static_cast<float>(a.fit.b[j]);
+  }
   double sum = 0, squares = 0;
   for (double e : a.fit.residuals) {
     sum += e;
@@ -77,12 +94,16 @@ void showResiduals(Session& s, const SpatialRegressionAnalysis& a,
   for (int i = 0; i < a.fit.n; ++i) {
     const auto at = static_cast<std::size_t>(i);
     in.Y.push_back(static_cast<float>(d.y[at]));
-    in.X.push_back({1, 0, 0, 0, 0});
+    std::array<float, MaxCoefficients> row{};
+    for (std::size_t j = 0; j < d.X[at].size() && j < row.size(); ++j) {
+      row[j] = static_cast<float>(d.X[at][j]);
+    }
+    in.X.push_back(row);
     r.Yhat.push_back(static_cast<float>(a.fit.predicted[at]));
     r.res.push_back(static_cast<float>(a.fit.residuals[at]));
     r.z10.push_back(r.defined.z10 ? static_cast<float>(10 * a.fit.residuals[at] / spread) : 0);
   }
-  showResidualPlot(s, in, r);
+  return out;
 }
 
 }  // namespace
@@ -179,6 +200,7 @@ void runSpatialRegressionDialogue(Session& s) {
     return;
   }
   s.state.sectionTitle = "SPATIAL REGRESSION OF " + name;
+  const ReportRecords records = reportRecords(a, data);
   for (;;) {
     showLines(s, modelReportLines(a));
     askPrintScreen(s);
@@ -187,8 +209,13 @@ void runSpatialRegressionDialogue(Session& s) {
       askPrintScreen(s);
     }
     if (askYesOnly(s, "Do you want a plot of the (standardized) residuals -- Y/N?")) {
-      showResiduals(s, a, data);
+      showResidualPlot(s, records.in, records.r);
     }
+    if (!askYesOnly(s, "Do you want a scatterplot of the results -- Y/N? ")) return;
+    // The lag model's predicted values depend on the neighbours' X too, so
+    // they lie on no line of one variable.
+    showScatterplots(s, records.in, records.r,
+                     ScatterplotChoices{true, a.fit.model != SpatialModel::Lag});
     if (!askYesOnly(s, "Do you want to see the statistical data again -- Y/N? ")) return;
   }
 }

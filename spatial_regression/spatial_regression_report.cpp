@@ -71,8 +71,11 @@ const char* modelName(SpatialModel m) {
   return "";
 }
 
-std::string coefficientLine(const std::string& name, double b, double se, double z, double p) {
+// `inference` false leaves out the standard error, z and p.
+std::string coefficientLine(const std::string& name, double b, double se, double z, double p,
+                            bool inference = true) {
   std::string line = padTo("  " + name.substr(0, 18), 22) + formatPicture(CoefficientPicture, {b});
+  if (!inference) return line;
   line = padTo(line, 36) + formatPicture(CoefficientPicture, {se});
   line = padTo(line, 50) + formatPicture(StatPicture, {z});
   return padTo(line, 62) + formatPicture(PPicture, {p});
@@ -124,30 +127,43 @@ std::vector<std::string> modelReportLines(const SpatialRegressionAnalysis& a) {
   const bool ols = f.model == SpatialModel::Ols;
   out.push_back(std::string("  Variable            Coefficient    Std Error") +
                 (ols ? "    t-value" : "    z-value") + "  Probability");
+  // A maximum at the edge of the feasible range is no maximum: the
+  // likelihood grows without bound toward the edge (the residuals vanish
+  // there), so the search stops at its margin and the standard errors, the
+  // likelihood and the tests built on it are artefacts of that margin.
+  const bool edge = !ols && f.atEdge;
   if (!ols) {
     out.push_back(coefficientLine(f.model == SpatialModel::Lag ? "W " + a.dependent + " (rho)"
                                                                : "LAMBDA",
-                                  f.rho, f.rhoSE, f.rhoZ, f.rhoP));
+                                  f.rho, f.rhoSE, f.rhoZ, f.rhoP, !edge));
   }
-  out.push_back(coefficientLine("CONSTANT", f.b[0], f.se[0], f.z[0], f.p[0]));
+  out.push_back(coefficientLine("CONSTANT", f.b[0], f.se[0], f.z[0], f.p[0], !edge));
   for (std::size_t j = 1; j < f.b.size(); ++j) {
-    out.push_back(coefficientLine(a.independents[j - 1], f.b[j], f.se[j], f.z[j], f.p[j]));
+    out.push_back(coefficientLine(a.independents[j - 1], f.b[j], f.se[j], f.z[j], f.p[j], !edge));
   }
   out.push_back("");
-  out.push_back(padTo("  Log likelihood   =" + formatPicture(FitPicture, {f.logLik}), 40) +
-                "Akaike info criterion" + formatPicture(FitPicture, {f.aic}));
+  if (!edge) {
+    out.push_back(padTo("  Log likelihood   =" + formatPicture(FitPicture, {f.logLik}), 40) +
+                  "Akaike info criterion" + formatPicture(FitPicture, {f.aic}));
+  }
   out.push_back(padTo("  Sigma-square     =" + formatPicture(FitPicture, {f.sigma2}), 40) +
-                "Schwarz criterion    " + formatPicture(FitPicture, {f.schwarz}));
+                (edge ? "" : "Schwarz criterion    " + formatPicture(FitPicture, {f.schwarz})));
   out.push_back(std::string(ols ? "  R-squared        =" : "  Pseudo R-squared =") +
                 formatPicture(StatPicture, {f.pseudoR2}));
   if (!ols) {
-    out.push_back(padTo("  Likelihood ratio test against OLS =" + formatPicture(StatPicture, {f.lr.value}),
-                        58) +
-                  "DF 1   p = " + formatPicture(PPicture, {f.lr.p}));
+    if (!edge) {
+      out.push_back(
+          padTo("  Likelihood ratio test against OLS =" + formatPicture(StatPicture, {f.lr.value}),
+                58) +
+          "DF 1   p = " + formatPicture(PPicture, {f.lr.p}));
+    }
     const std::string name = f.model == SpatialModel::Lag ? "rho" : "lambda";
     out.push_back("  Feasible range of " + name + ": " + formatPicture("##.######", {f.lowest}) +
-                  " to" + formatPicture("##.######", {f.highest}) +
-                  (f.atEdge ? "  MAXIMUM AT THE EDGE OF THE RANGE" : ""));
+                  " to" + formatPicture("##.######", {f.highest}));
+    if (edge) {
+      out.push_back("  MAXIMUM AT THE EDGE OF THE RANGE: the likelihood grows without bound");
+      out.push_back("  toward it, so no standard errors, likelihood or tests are shown.");
+    }
   }
   return out;
 }

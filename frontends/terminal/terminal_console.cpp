@@ -52,8 +52,6 @@ constexpr int EscapeDelayMs = KeyDecoder::EscapeWaitMs;
 // Reads that fail in a row, without the terminal reporting a hang-up,
 // before its input counts as gone.
 constexpr int MaxFailedReads = 1000;
-// The longest a key read waits before it looks again for a SIGINT.
-constexpr int KeyWaitSliceMs = 100;
 // While the program works between key reads, what it writes is shown at
 // most this often, so that showing it costs the work next to nothing.
 constexpr auto WorkingRedrawInterval = std::chrono::milliseconds(100);
@@ -593,13 +591,16 @@ bool TerminalSession::readInput(bool wait) {
   // After an ESC, and inside a key's sequence or a terminal's reply, give
   // the rest time to arrive, so that a sequence split between reads is
   // still taken whole and a lone ESC is the ESC key.
-  // A wait for a key is cut into slices, so that a SIGINT that comes just
-  // before the read begins is still taken within a slice, not at the next
-  // key pressed.
-  wtimeout(stdscr, wait ? KeyWaitSliceMs : std::max(decoder_.waitMs(), 0));
+  wtimeout(stdscr, wait ? -1 : std::max(decoder_.waitMs(), 0));
+  // A SIGINT that came while the screen was drawn is taken before the wait
+  // begins: one that comes during the wait ends it (no SA_RESTART), so only
+  // the few instructions from here to the read are left where it would
+  // wait for the next key.
+  if (wait && g_interruptRequested != 0) {
+    return false;
+  }
   wint_t ch = 0;
   errno = 0;
-  const auto started = std::chrono::steady_clock::now();
   const int status = wget_wch(stdscr, &ch);
   if (status == KEY_CODE_YES) {
     decoder_.keyCode(static_cast<int>(ch));
@@ -609,12 +610,8 @@ bool TerminalSession::readInput(bool wait) {
     decoder_.idle();
     return false;
   } else {
-    // A wait that ends with nothing: its slice is over, a signal came, or
-    // the terminal is gone.
-    const bool sliceOver = std::chrono::steady_clock::now() - started >=
-                           std::chrono::milliseconds(KeyWaitSliceMs / 2);
-    if (errno != EINTR && !sliceOver &&
-        (terminalHungUp() || ++failedReads_ >= MaxFailedReads)) {
+    // A wait that ends with nothing: a signal, or the terminal gone.
+    if (errno != EINTR && (terminalHungUp() || ++failedReads_ >= MaxFailedReads)) {
       giveBack();
       throw ProgramEnded{HangUpStatus};
     }

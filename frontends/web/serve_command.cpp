@@ -16,8 +16,10 @@ std::string serveUsage() {
   return "Usage: kora serve [options]\n"
          "  KORA in a web browser: each tab is a KORA run of its own, in a copy of\n"
          "  the data folder that is removed when the tab closes.\n"
-         "  --listen ADDRESS:PORT  where to listen (127.0.0.1:8080; port 0: any free one)\n"
-         "  --data DIR             the folder each session starts from (the DEMOSET folder)\n"
+         "  --listen ADDRESS:PORT  where to listen (127.0.0.1:8080; port 0: any free "
+         "one)\n"
+         "  --data DIR             the folder each session starts from (the DEMOSET "
+         "folder)\n"
          "  --sessions N           at most N sessions at once (16)\n"
          "  --idle MINUTES         a session without a key for so long ends (30)\n"
          "  --token SECRET         every address must carry ?token=SECRET; needed for\n"
@@ -80,12 +82,14 @@ int runServe(const std::vector<std::string>& args) {
     }
     const std::string& v = args[++i];
     if (a == "--listen") {
-      if (!parseListen(v, o)) return refuse("--listen wants ADDRESS:PORT, not \"" + v + "\"");
+      if (!parseListen(v, o))
+        return refuse("--listen wants ADDRESS:PORT, not \"" + v + "\"");
     } else if (a == "--data") {
       o.data = v;
     } else if (a == "--sessions") {
       const auto n = count(v, 1, 1000);
-      if (!n) return refuse("--sessions wants a number from 1 to 1000, not \"" + v + "\"");
+      if (!n)
+        return refuse("--sessions wants a number from 1 to 1000, not \"" + v + "\"");
       o.sessions = *n;
     } else if (a == "--idle") {
       const auto n = count(v, 1, 24 * 60);
@@ -93,14 +97,15 @@ int runServe(const std::vector<std::string>& args) {
       o.idleMinutes = *n;
     } else if (a == "--token") {
       if (v.empty() || v.find_first_of("&#? %") != std::string::npos) {
-        return refuse("--token wants a secret without spaces, \"&\", \"#\", \"?\" or \"%\"");
+        return refuse(
+            "--token wants a secret without spaces, \"&\", \"#\", \"?\" or \"%\"");
       }
       o.token = v;
     } else if (a == "--clock") {
       DateTime t;
       if (!parseDateTime(v, t) || t.year < 1980 || t.year > 2099) {
-        return refuse("--clock wants \"MM-DD-YYYY HH:MM:SS\" from 1980 to 2099, not \"" + v +
-                      "\"");
+        return refuse("--clock wants \"MM-DD-YYYY HH:MM:SS\" from 1980 to 2099, not \"" +
+                      v + "\"");
       }
       o.clock = v;
     } else if (a == "--memory") {

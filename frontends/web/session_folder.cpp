@@ -87,8 +87,8 @@ std::vector<FolderFile> folderFiles(const fs::path& folder) {
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     if (it->is_regular_file(ec) && !it->is_symlink(ec)) {
-      files.push_back({it->path().lexically_relative(folder).generic_string(),
-                       it->file_size(ec)});
+      files.push_back(
+          {it->path().lexically_relative(folder).generic_string(), it->file_size(ec)});
     }
   }
   std::sort(files.begin(), files.end(),

@@ -25,7 +25,8 @@ void WebConsole::PresentingClock::sleepMs(int ms) {
 void WebConsole::send(const std::string& bytes) {
   std::size_t done = 0;
   while (!lost_ && done < bytes.size()) {
-    const ssize_t n = ::send(socket_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    const ssize_t n =
+        ::send(socket_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) {
       continue;
     }

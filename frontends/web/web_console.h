@@ -31,7 +31,8 @@ class WebConsole : public Console {
  private:
   class PresentingClock : public Clock {
    public:
-    PresentingClock(WebConsole& console, Clock& inner) : console_(console), inner_(inner) {}
+    PresentingClock(WebConsole& console, Clock& inner)
+        : console_(console), inner_(inner) {}
     DateTime now() override { return inner_.now(); }
     void sleepMs(int ms) override;
 

@@ -192,9 +192,11 @@ std::optional<char32_t> singleCodePoint(std::string_view s) {
     return std::nullopt;
   }
   const auto b0 = static_cast<unsigned char>(s[0]);
-  std::size_t length = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3
-                                   : (b0 >> 3) == 30  ? 4
-                                                      : 0;
+  std::size_t length = b0 < 0x80         ? 1
+                       : (b0 >> 5) == 6  ? 2
+                       : (b0 >> 4) == 14 ? 3
+                       : (b0 >> 3) == 30 ? 4
+                                         : 0;
   if (length == 0 || s.size() != length) {
     return std::nullopt;
   }

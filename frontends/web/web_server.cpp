@@ -2,15 +2,21 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <utility>  // before asio, whose awaitable.hpp needs std::exchange
+// clang-format off
+// Before asio, whose awaitable.hpp uses std::exchange without including it.
+#include <utility>
+// clang-format on
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -119,13 +125,14 @@ std::vector<std::string> pathParts(std::string_view path) {
 std::string tablesScript() {
   std::string out = "const KORA_CP437 = [";
   for (int code = 0; code < 256; ++code) {
-    out += std::to_string(static_cast<std::uint32_t>(cp437ToUnicode(static_cast<std::uint8_t>(code))));
+    out += std::to_string(
+        static_cast<std::uint32_t>(cp437ToUnicode(static_cast<std::uint8_t>(code))));
     out += code < 255 ? "," : "];\n";
   }
   out += "const KORA_GRAPHICS_PALETTE = [";
   for (const Rgb& c : GraphicsPalette) {
-    out += "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
-           "],";
+    out += "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+           std::to_string(c.b) + "],";
   }
   out += "];\n";
   return out;
@@ -188,8 +195,9 @@ class Session : public std::enable_shared_from_this<Session> {
   const std::string& name() const { return name_; }
   const fs::path& folder() const { return folder_; }
   int uploads = 0;
+  pid_t importing = -1;  // a `kora import` run in the folder
 
-  void start(const Request& req, bool full);
+  void start(const Request& req);
   void end(const std::string& reason);
 
  private:
@@ -241,6 +249,9 @@ class Server {
   }
   bool allowed(const Request& req) const;
   Response handle(Request& req);
+  // POST /import/S/FILE/STEM: `kora import FILE A:STEM` in the session's
+  // folder; `done` gets the answer when it has ended.
+  void startImport(const Request& req, std::function<void(Response)> done);
 
  private:
   Response sessionFiles(Request& req, const std::vector<std::string>& parts);
@@ -256,7 +267,8 @@ class Server {
 // session's WebSocket.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+  Connection(Server& server, tcp::socket socket)
+      : server_(server), stream_(std::move(socket)) {}
 
   void read() {
     parser_.emplace();
@@ -286,19 +298,28 @@ class Connection : public std::enable_shared_from_this<Connection> {
       upgrade(std::move(req));
       return;
     }
+    if (req.method() == http::verb::post && req.target().starts_with("/import/")) {
+      const bool keepAlive = req.keep_alive();
+      server_.startImport(req, [self = shared_from_this(), keepAlive](Response res) {
+        self->respond(std::move(res), keepAlive);
+      });
+      return;
+    }
     respond(server_.handle(req), req.keep_alive());
   }
 
   void upgrade(Request req) {
-    if (req.target().substr(0, req.target().find('?')) != "/session" || !server_.allowed(req)) {
-      respond(textPage(req, http::status::forbidden, "Forbidden", "No such address."), false);
+    if (req.target().substr(0, req.target().find('?')) != "/session" ||
+        !server_.allowed(req)) {
+      respond(textPage(req, http::status::forbidden, "Forbidden", "No such address."),
+              false);
       return;
     }
     stream_.expires_never();
-    const bool full = server_.full();
     auto session = std::make_shared<Session>(
-        server_, websocket::stream<beast::tcp_stream>(std::move(stream_)), newSessionName());
-    session->start(req, full);
+        server_, websocket::stream<beast::tcp_stream>(std::move(stream_)),
+        newSessionName());
+    session->start(req);
   }
 
   void respond(Response res, bool keepAlive) {
@@ -310,7 +331,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
                           self->read();
                         } else {
                           beast::error_code ignored;
-                          self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                          self->stream_.socket().shutdown(tcp::socket::shutdown_send,
+                                                          ignored);
                         }
                       });
   }
@@ -344,19 +366,21 @@ bool Server::listen(std::string& error) {
 }
 
 void Server::accept() {
-  acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code ec, tcp::socket s) {
-    if (ec == asio::error::operation_aborted) {
-      return;
-    }
-    if (!ec) {
-      ::fcntl(s.native_handle(), F_SETFD, FD_CLOEXEC);
-      // A screen's messages go out at once, not held back for more to come.
-      boost::system::error_code ignored;
-      s.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<Connection>(*this, std::move(s))->read();
-    }
-    accept();
-  });
+  acceptor_.async_accept(asio::make_strand(io_),
+                         [this](beast::error_code ec, tcp::socket s) {
+                           if (ec == asio::error::operation_aborted) {
+                             return;
+                           }
+                           if (!ec) {
+                             ::fcntl(s.native_handle(), F_SETFD, FD_CLOEXEC);
+                             // A screen's messages go out at once, not held back for more
+                             // to come.
+                             boost::system::error_code ignored;
+                             s.set_option(tcp::no_delay(true), ignored);
+                             std::make_shared<Connection>(*this, std::move(s))->read();
+                           }
+                           accept();
+                         });
 }
 
 void Server::stop() {
@@ -372,8 +396,9 @@ bool Server::allowed(const Request& req) const {
   if (!options_.token.empty()) {
     const std::string_view target(req.target().data(), req.target().size());
     const auto q = target.find('?');
-    const auto token =
-        q == std::string_view::npos ? std::nullopt : queryValue(target.substr(q + 1), "token");
+    const auto token = q == std::string_view::npos
+                           ? std::nullopt
+                           : queryValue(target.substr(q + 1), "token");
     if (!token || !sameSecret(*token, options_.token)) {
       return false;
     }
@@ -440,7 +465,8 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
   const fs::path& folder = session->folder();
   const std::string& what = parts[0];
   if (req.method() == http::verb::get && what == "files" && parts.size() == 2) {
-    return response(req, http::status::ok, filesJson(folderFiles(folder)), "application/json");
+    return response(req, http::status::ok, filesJson(folderFiles(folder)),
+                    "application/json");
   }
   if (req.method() == http::verb::get && what == "zip" && parts.size() == 2) {
     auto zip = zipFolder(folder);
@@ -453,9 +479,10 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
     return res;
   }
   if (parts.size() != 3 || !plainFileName(parts[2])) {
-    return textPage(req, http::status::bad_request, "Refused",
-                    "A file is named by a plain name of letters, digits, \"_\", \"-\" and \".\", "
-                    "directly in the session's folder.");
+    return textPage(
+        req, http::status::bad_request, "Refused",
+        "A file is named by a plain name of letters, digits, \"_\", \"-\" and \".\", "
+        "directly in the session's folder.");
   }
   std::error_code ec;
   const std::string name = what == "upload" ? uploadName(folder, parts[2]) : parts[2];
@@ -465,15 +492,17 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
       return textPage(req, http::status::not_found, "Not found", "No such file.");
     }
     std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)),
+                      std::istreambuf_iterator<char>());
     auto res = response(req, http::status::ok, std::move(bytes), contentType(name));
     res.set(http::field::content_disposition, "attachment; filename=\"" + name + "\"");
     return res;
   }
   if (req.method() == http::verb::post && what == "upload") {
     if (session->uploads >= MaxUploads) {
-      return textPage(req, http::status::forbidden, "Refused",
-                      "A session takes at most " + std::to_string(MaxUploads) + " files.");
+      return textPage(
+          req, http::status::forbidden, "Refused",
+          "A session takes at most " + std::to_string(MaxUploads) + " files.");
     }
     const auto status = fs::symlink_status(file, ec);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -505,27 +534,206 @@ Response Server::sessionFiles(Request& req, const std::vector<std::string>& part
                       "The file could not be written.");
     }
     ++session->uploads;
-    return response(req, http::status::ok, filesJson(folderFiles(folder)), "application/json");
+    return response(req, http::status::ok, filesJson(folderFiles(folder)),
+                    "application/json");
   }
   return textPage(req, http::status::not_found, "Not found", "No such page.");
 }
 
+namespace {
+
+// A boundary layer the page may have turned into a map: GeoJSON (or
+// TopoJSON), a Shapefile or a GeoPackage, told by the file's first bytes.
+// The boundary library opens a file by what it holds, whatever its name,
+// and some formats it reads name other files (anywhere) or addresses; those
+// never reach it from here.
+bool importableLayer(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string head(100, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  const auto first = head.find_first_not_of(" \t\r\n");
+  if (head.starts_with("\xef\xbb\xbf{") ||
+      (first != std::string::npos && head[first] == '{')) {
+    return true;  // JSON: GeoJSON, TopoJSON
+  }
+  if (head.size() >= 4 && head.substr(0, 4) == std::string("\0\0\x27\x0a", 4)) {
+    return true;  // a Shapefile's main file
+  }
+  // A GeoPackage: an SQLite database whose application id is "GPKG".
+  return head.size() >= 72 && head.starts_with(std::string("SQLite format 3\0", 16)) &&
+         head.substr(68, 4) == "GPKG";
+}
+
+bool mapStem(std::string_view stem) {
+  return !stem.empty() && stem.size() <= 8 &&
+         std::all_of(stem.begin(), stem.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+         });
+}
+
+// One `kora import` run: its output read to the end, then its status.
+struct ImportRun : std::enable_shared_from_this<ImportRun> {
+  ImportRun(asio::any_io_executor ex, int fd) : pipe(ex, fd) {}
+  asio::posix::stream_descriptor pipe;
+  std::array<char, 4096> buffer{};
+  std::string output;
+  // Gets the exit status (-1: stopped) and the output.
+  std::function<void(int, const std::string&)> ended;
+  pid_t pid = -1;
+  std::weak_ptr<Session> session;
+  void read() {
+    pipe.async_read_some(asio::buffer(buffer), [self = shared_from_this()](
+                                                   beast::error_code ec, std::size_t n) {
+      if (!ec) {
+        if (self->output.size() < (64u << 10)) {
+          self->output.append(self->buffer.data(), n);
+        }
+        self->read();
+        return;
+      }
+      // A session that ended has stopped and reaped the run already.
+      int code = -1;
+      const auto s = self->session.lock();
+      if (s && s->importing == self->pid) {
+        int status = 0;
+        if (::waitpid(self->pid, &status, 0) == self->pid && WIFEXITED(status)) {
+          code = WEXITSTATUS(status);
+        }
+        s->importing = -1;
+      }
+      self->ended(code, self->output);
+    });
+  }
+};
+
+}  // namespace
+
+void Server::startImport(const Request& req, std::function<void(Response)> done) {
+  if (!allowed(req)) {
+    done(textPage(req, http::status::forbidden, "Forbidden", "No such address."));
+    return;
+  }
+  const std::string_view target(req.target().data(), req.target().size());
+  const auto parts = pathParts(target.substr(0, target.find('?')));
+  const auto session = parts.size() == 4 ? find(parts[1]) : nullptr;
+  if (!session) {
+    done(textPage(req, http::status::not_found, "Not found", "No such session."));
+    return;
+  }
+  const fs::path folder = session->folder();
+  std::error_code ec;
+  if (!plainFileName(parts[2]) ||
+      !fs::is_regular_file(fs::symlink_status(folder / parts[2], ec))) {
+    done(response(req, http::status::bad_request, "No such file in the session's folder.",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  if (!mapStem(parts[3])) {
+    done(response(req, http::status::bad_request,
+                  "A map's name is 1 to 8 letters, digits, \"_\" or \"-\".",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  if (!importableLayer(folder / parts[2])) {
+    done(response(
+        req, http::status::bad_request,
+        "Maps are made here from GeoJSON, Shapefiles (the .shp with its .dbf and "
+        ".shx) and GeoPackages.",
+        "text/plain; charset=utf-8"));
+    return;
+  }
+  if (session->importing > 0) {
+    done(response(req, http::status::conflict, "A map is being made already.",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    done(response(req, http::status::internal_server_error, "Not started.",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  std::vector<std::string> args{
+      options_.program.string(), "import",  parts[2],
+      "A:" + parts[3],           "--drive", "A=" + folder.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  const std::string dir = folder.string();
+  const ServeOptions& o = options_;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int devnull = ::open("/dev/null", O_RDONLY);
+    ::dup2(devnull, 0);
+    ::dup2(fds[1], 1);
+    ::dup2(fds[1], 2);
+    ::close_range(3, ~0u, 0);
+    if (::chdir(dir.c_str()) != 0) {
+      ::_exit(127);
+    }
+    auto bound = [](int resource, rlim_t value) {
+      const rlimit limit{value, value};
+      ::setrlimit(resource, &limit);
+    };
+    if (!SanitizedBuild && o.memoryMegabytes > 0) {
+      bound(RLIMIT_AS, static_cast<rlim_t>(o.memoryMegabytes) << 20);
+    }
+    bound(RLIMIT_CPU, 60);
+    if (o.fileMegabytes > 0) {
+      bound(RLIMIT_FSIZE, static_cast<rlim_t>(o.fileMegabytes) << 20);
+    }
+    bound(RLIMIT_CORE, 0);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    done(response(req, http::status::internal_server_error, "Not started.",
+                  "text/plain; charset=utf-8"));
+    return;
+  }
+  session->importing = pid;
+  auto run = std::make_shared<ImportRun>(io_.get_executor(), fds[0]);
+  run->pid = pid;
+  run->session = session;
+  const unsigned version = req.version();
+  const bool keepAlive = req.keep_alive();
+  run->ended = [done, version, keepAlive](int status, const std::string& output) {
+    Request shape;
+    shape.version(version);
+    shape.keep_alive(keepAlive);
+    done(response(shape,
+                  status == 0 ? http::status::ok : http::status::unprocessable_entity,
+                  output, "text/plain; charset=utf-8"));
+  };
+  run->read();
+}
+
 // --- Session -----------------------------------------------------------
 
-void Session::start(const Request& req, bool full) {
+void Session::start(const Request& req) {
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   websocket::permessage_deflate deflate;
   deflate.server_enable = true;
   ws_.set_option(deflate);
   ws_.read_message_max(1024);
-  ws_.async_accept(req, [self = shared_from_this(), full](beast::error_code ec) {
+  ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) {
     if (ec) {
       return;
     }
     self->pageOpen_ = true;
     self->ws_.binary(true);
-    if (full) {
-      self->sendToPage(std::string(1, static_cast<char>(Message::Ended)) + "KORA is full");
+    // Counted once the socket is open, so two tabs opening at once cannot
+    // both take the last place.
+    if (self->server_.full()) {
+      self->sendToPage(std::string(1, static_cast<char>(Message::Ended)) +
+                       "KORA is full");
       self->closing_ = true;
       self->ended_ = true;
       return;
@@ -577,6 +785,7 @@ bool Session::launch() {
   }
   argv.push_back(nullptr);
   const std::string dir = folder_.string();
+  const pid_t server = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(fds[0]);
@@ -584,7 +793,12 @@ bool Session::launch() {
     return false;
   }
   if (pid == 0) {
-    // The session's process: only async-signal-safe calls until exec.
+    // The session's process: only async-signal-safe calls until exec. It
+    // ends with the server, however the server ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != server) {
+      ::_exit(127);
+    }
     const int devnull = ::open("/dev/null", O_RDWR);
     ::dup2(devnull, 0);
     ::dup2(devnull, 1);
@@ -623,8 +837,8 @@ void Session::touch() {
   idle_.async_wait([self = shared_from_this()](beast::error_code ec) {
     if (!ec) {
       const int minutes = self->server_.options().idleMinutes;
-      self->end("The session has ended: no key was pressed for " + std::to_string(minutes) +
-                (minutes == 1 ? " minute." : " minutes."));
+      self->end("The session has ended: no key was pressed for " +
+                std::to_string(minutes) + (minutes == 1 ? " minute." : " minutes."));
     }
   });
 }
@@ -640,25 +854,24 @@ void Session::sendToPage(std::string message) {
 }
 
 void Session::writePage() {
-  ws_.async_write(asio::buffer(toPage_.front()),
-                  [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                    if (ec) {
-                      self->pageOpen_ = false;
-                      self->end("");
-                      return;
-                    }
-                    self->toPage_.pop_front();
-                    if (self->childWaits_ && self->toPage_.size() < MaxMessagesAhead / 2) {
-                      self->childWaits_ = false;
-                      self->readChild();
-                    }
-                    if (!self->toPage_.empty()) {
-                      self->writePage();
-                    } else if (self->closing_) {
-                      self->ws_.async_close(websocket::close_code::normal,
-                                            [self](beast::error_code) {});
-                    }
-                  });
+  ws_.async_write(asio::buffer(toPage_.front()), [self = shared_from_this()](
+                                                     beast::error_code ec, std::size_t) {
+    if (ec) {
+      self->pageOpen_ = false;
+      self->end("");
+      return;
+    }
+    self->toPage_.pop_front();
+    if (self->childWaits_ && self->toPage_.size() < MaxMessagesAhead / 2) {
+      self->childWaits_ = false;
+      self->readChild();
+    }
+    if (!self->toPage_.empty()) {
+      self->writePage();
+    } else if (self->closing_) {
+      self->ws_.async_close(websocket::close_code::normal, [self](beast::error_code) {});
+    }
+  });
 }
 
 void Session::sendToChild(std::string bytes) {
@@ -688,25 +901,27 @@ void Session::writeChild() {
 }
 
 void Session::readPage() {
-  ws_.async_read(pageBuffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-    if (ec) {
-      self->pageOpen_ = false;
-      self->end("");
-      return;
-    }
-    const std::string message = beast::buffers_to_string(self->pageBuffer_.data());
-    self->pageBuffer_.consume(self->pageBuffer_.size());
-    if (auto key = keyFromPage(message)) {
-      self->touch();
-      self->sendToChild(frame(Message::Key, *key));
-    }
-    self->readPage();
-  });
+  ws_.async_read(
+      pageBuffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) {
+          self->pageOpen_ = false;
+          self->end("");
+          return;
+        }
+        const std::string message = beast::buffers_to_string(self->pageBuffer_.data());
+        self->pageBuffer_.consume(self->pageBuffer_.size());
+        if (auto key = keyFromPage(message)) {
+          self->touch();
+          self->sendToChild(frame(Message::Key, *key));
+        }
+        self->readPage();
+      });
 }
 
 void Session::readChild() {
   child_.async_read_some(
-      asio::buffer(childBuffer_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      asio::buffer(childBuffer_),
+      [self = shared_from_this()](beast::error_code ec, std::size_t n) {
         if (ec) {
           self->childEnded();
           return;
@@ -756,11 +971,13 @@ void Session::end(const std::string& reason) {
     return;
   }
   ended_ = true;
-  if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
+  for (pid_t* p : {&pid_, &importing}) {
+    if (*p > 0) {
+      ::kill(*p, SIGKILL);
+      int status = 0;
+      ::waitpid(*p, &status, 0);
+      *p = -1;
+    }
   }
   boost::system::error_code ignored;
   child_.close(ignored);
@@ -775,7 +992,8 @@ void Session::end(const std::string& reason) {
   if (pageOpen_) {
     closing_ = true;
     if (toPage_.empty()) {
-      ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
+      ws_.async_close(websocket::close_code::normal,
+                      [self = shared_from_this()](beast::error_code) {});
     }
   }
   server_.forget(name_);
@@ -783,7 +1001,8 @@ void Session::end(const std::string& reason) {
 
 }  // namespace
 
-int serve(const ServeOptions& options, const std::function<void(const std::string&)>& announce) {
+int serve(const ServeOptions& options,
+          const std::function<void(const std::string&)>& announce) {
   ::signal(SIGPIPE, SIG_IGN);
   asio::io_context io(1);
   Server server(io, options);

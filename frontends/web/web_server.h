@@ -30,7 +30,8 @@ bool loopbackAddress(const std::string& address);
 
 // Runs the server until SIGINT or SIGTERM; `announce` gets the address to
 // open once it listens. Returns the exit status (2 when it cannot listen).
-int serve(const ServeOptions& options, const std::function<void(const std::string&)>& announce);
+int serve(const ServeOptions& options,
+          const std::function<void(const std::string&)>& announce);
 
 // The hidden option that makes a KORA process a session's: its console is
 // the stream socket with this descriptor number.

@@ -71,10 +71,14 @@ TEST(DemosetNetwork, TheBestTwoNodesForTheNodesWeights) {
                             {j + 1, r.sites[static_cast<std::size_t>(j)]}))
         << j;
   }
-  // The weighted total is wider than its picture: "%" and the number form.
-  EXPECT_EQ(h.row(13) + " ",
-            "Aggregate distance of nodes from nearest optimum node =  " +
-                formatPicture("###.##", {static_cast<double>(r.best.sum)}));
+  // The weighted total is wider than its picture: both totals take two
+  // positions more, so that it reads in full above the mean.
+  const double sum = static_cast<double>(r.best.sum);
+  EXPECT_EQ(h.row(13), "Aggregate distance of nodes from nearest optimum node =  " +
+                           formatPicture("#####.##", {sum}));
+  EXPECT_EQ(h.row(14),
+            "Mean distance of nodes from their nearest optimum node = " +
+                formatPicture("#####.##", {sum / static_cast<double>(r.totalWeight)}));
   h.keys("n");
   for (int i = 1; i <= p.nodes; ++i) {
     EXPECT_EQ(

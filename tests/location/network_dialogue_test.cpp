@@ -261,5 +261,48 @@ TEST(NetworkAnalysis, AHundredAndFiftyNodesWidenScreenBToTwoColumns) {
   EXPECT_EQ(h.row(14), "  135      75       60.00");
 }
 
+TEST(NetworkAnalysis, SiteNodesOfFourDigitsEndUnderTheHeadingWithTheShortOnes) {
+  // A star of 1000 nodes round node 1000; node 7 is forced beside it.
+  NetworkFiles f;
+  f.nodes = 1000;
+  for (int i = 1; i < f.nodes; ++i) {
+    addLink(f, i, f.nodes, 1);
+  }
+  for (int i = 1; i <= f.nodes; ++i) {
+    for (int j = 1; j <= f.nodes; ++j) {
+      f.matrix.push_back(i == j ? 0.0f : i == f.nodes || j == f.nodes ? 1.0f : 2.0f);
+    }
+  }
+  Harness h;
+  writeNetwork(h, f);
+  openLocationMenu(h);
+  toLocationCount(h, false);
+  h.keys("2y");
+  h.line("0");
+  h.line("7");
+  h.line("0");
+  EXPECT_EQ(h.row(7), "     Site    Optimum Node           Constraints:");
+  EXPECT_EQ(h.row(9), "       1            7" + std::string(18, ' ') +
+                          "Must exclude:  none excluded.")
+      << h.screenText();
+  EXPECT_EQ(h.row(10),
+            "       2         1000" + std::string(18, ' ') + "Must include:  7");
+  EXPECT_EQ(h.row(11), "     --------------------");
+  EXPECT_EQ(h.row(13), "Aggregate distance of nodes from nearest optimum node =  998.00");
+}
+
+TEST(NetworkAnalysis, AnAggregateOfFourDigitsWidensBothTotalsAlike) {
+  // Nodes 500 apart: 500 + 0 + 500 from the middle node, a mean of 333.33.
+  Harness h;
+  writeNetwork(h, lineNetwork(3, 500));
+  openLocationMenu(h);
+  toLocationCount(h, false);
+  h.keys("1n");
+  EXPECT_EQ(h.row(12), "Aggregate distance of nodes from nearest optimum node =  1000.00")
+      << h.screenText();
+  EXPECT_EQ(h.row(13),
+            "Mean distance of nodes from their nearest optimum node =  333.33");
+}
+
 }  // namespace
 }  // namespace kora::test

@@ -267,6 +267,32 @@ TEST(PlaneAnalysis, AWeightBeyondSixteenBitsIsTakenAndShownInAWiderField) {
   EXPECT_EQ(h.row(9), "             1          0.00         0.00") << h.screenText();
 }
 
+TEST(PlaneAnalysis, CoordinatesInMetresWidenTheLocationsAndTotals) {
+  // A square 2 km across round (2,600,000, 500,000): X takes four more
+  // positions, Y three, and the totals one.
+  PointSet set;
+  for (const float dy : {-1000.0f, 1000.0f}) {
+    for (const float dx : {-1000.0f, 1000.0f}) {
+      set.add(2600000 + dx, 500000 + dy);
+    }
+  }
+  Harness h;
+  h.writeFile("DEMO.PT1", pointsFileText(set));
+  openLocationMenu(h);
+  toPointsTable(h, "1", false);
+  runWithGuesses(h, "1", {"2600000,500000"});  // the centre stays put
+  EXPECT_EQ(h.row(7), "          Site            X-Coord         Y-Coord");
+  EXPECT_EQ(h.row(8), "          " + std::string(39, '-'));
+  // 500,000 is 2^-5 apart from its neighbours in single precision.
+  EXPECT_EQ(h.row(9), "             1        2600000.00       500000.03")
+      << h.screenText();
+  EXPECT_EQ(h.row(10), "          " + std::string(39, '-'));
+  EXPECT_EQ(h.row(12),
+            "Aggregate distance of points from nearest optimum location =  5656.85");
+  EXPECT_EQ(h.row(13),
+            "Mean distance of points from their nearest optimum location = 1414.21");
+}
+
 TEST(PlaneAnalysis, EqualGuessesShowEveryPointAtFacilityTwo) {
   Harness h;
   h.writeFile("DEMO.PT1", Square);

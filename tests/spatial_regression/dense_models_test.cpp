@@ -165,6 +165,7 @@ double ss(const std::vector<double>& v) {
 struct Reference {
   double parameter = 0, logLik = 0, parameterSE = 0;
   std::vector<double> b, se;
+  std::vector<double> predicted;  // (I - rho W)^-1 X b (lag) or X b (error)
 };
 
 Reference denseModel(const Generated& g, SpatialModel model) {
@@ -236,6 +237,9 @@ Reference denseModel(const Generated& g, SpatialModel model) {
   info[k][k + 1] = info[k + 1][k] = t1 / s2;
   info[k + 1][k + 1] = N / (2 * s2 * s2);
   const Mat v = inverse(info);
+  const Mat xb = mul(g.X, col(ref.b));
+  const Mat predicted = model == SpatialModel::Lag ? mul(Ainv, xb) : xb;
+  for (const auto& row : predicted) ref.predicted.push_back(row[0]);
   for (std::size_t j = 0; j < k; ++j) ref.se.push_back(std::sqrt(v[j][j]));
   ref.parameterSE = std::sqrt(v[k][k]);
   ref.logLik = -N / 2 * (std::log(2 * 3.14159265358979323846) + 1) - N / 2 * std::log(s2) + ld;
@@ -267,6 +271,11 @@ TEST(DenseModels, LagAndErrorModelsMatchTheDenseReference) {
     for (std::size_t j = 0; j < ref.b.size(); ++j) {
       expectClose(fit.b[j], ref.b[j], 1e-6, "b");
       expectClose(fit.se[j], ref.se[j], 1e-6, "SE of b");
+    }
+    // What the residual plot and the scatterplots show.
+    for (std::size_t i = 0; i < g.y.size(); ++i) {
+      expectClose(fit.predicted[i], ref.predicted[i], 1e-6, "predicted");
+      expectClose(fit.residuals[i], g.y[i] - ref.predicted[i], 1e-6, "residual");
     }
     // The estimate lies near the parameter the data were made with.
     EXPECT_NEAR(fit.rho, c.parameter, 4 * ref.parameterSE + 0.05);

@@ -13,12 +13,13 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PlainFileName, OnlyNamesDirectlyInTheFolder) {
-  for (const char* good : {"DEMOSET.DAT", "wards.geojson", "my_town-2.shp", "KORA.PRN", "a"}) {
+  for (const char* good :
+       {"DEMOSET.DAT", "wards.geojson", "my_town-2.shp", "KORA.PRN", "a"}) {
     EXPECT_TRUE(plainFileName(good)) << good;
   }
-  for (const char* bad : {"", "..", "..\\..\\etc", "../etc/passwd", "/etc/passwd", "A:X.DAT",
-                          "sub/X.DAT", "x..y", ".hidden", "a b", "caf\xc3\xa9", "x%2e%2e",
-                          "C:\\KORA.PRN"}) {
+  for (const char* bad :
+       {"", "..", "..\\..\\etc", "../etc/passwd", "/etc/passwd", "A:X.DAT", "sub/X.DAT",
+        "x..y", ".hidden", "a b", "caf\xc3\xa9", "x%2e%2e", "C:\\KORA.PRN"}) {
     EXPECT_FALSE(plainFileName(bad)) << bad;
   }
   EXPECT_TRUE(plainFileName(std::string(64, 'x')));
@@ -102,7 +103,8 @@ TEST_F(FolderTest, TheFolderAsAZipThatAnotherReaderOpens) {
   const int status = ::pclose(pipe);
   fs::remove(file);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(std::string(buf, n), "EMPTY.DAT=;KORA.PRN=7072696e7465640d0a;maps/X.COO=000102ff\n");
+  EXPECT_EQ(std::string(buf, n),
+            "EMPTY.DAT=;KORA.PRN=7072696e7465640d0a;maps/X.COO=000102ff\n");
 }
 
 }  // namespace

@@ -46,10 +46,12 @@ TEST(ScreenEncoder, ThePageFollowsTheScreenThroughRandomChangesSentAsChanges) {
   for (int step = 0; step < 300; ++step) {
     const int changes = static_cast<int>(random() % 6);
     for (int k = 0; k < changes; ++k) {
-      machine.screen.setColours(static_cast<int>(random() % 16), static_cast<int>(random() % 8));
+      machine.screen.setColours(static_cast<int>(random() % 16),
+                                static_cast<int>(random() % 8));
       machine.screen.locate(static_cast<int>(random() % 25) + 1,
                             static_cast<int>(random() % 80) + 1);
-      machine.screen.print(std::string(random() % 5 + 1, static_cast<char>(random() % 256)));
+      machine.screen.print(
+          std::string(random() % 5 + 1, static_cast<char>(random() % 256)));
     }
     if (step % 50 == 0) {
       machine.screen.setBorder(step / 50);
@@ -82,7 +84,7 @@ TEST(ScreenEncoder, OnlyChangedCellsGoOutAndNothingWhenNothingChanged) {
   EXPECT_EQ(runs[2], 3);
   EXPECT_EQ(runs[4], 'A');
   EXPECT_EQ(runs[10], 'B');
-  EXPECT_EQ(payloads[0][1], 3);   // the cursor after the B
+  EXPECT_EQ(payloads[0][1], 3);  // the cursor after the B
   EXPECT_EQ(payloads[0][2], 13);
 }
 
@@ -120,7 +122,8 @@ TEST(ScreenEncoder, TheGraphicsScreenGoesOutWhenShownAndWhenItChanges) {
 
 TEST(FrameReader, WholeFramesOnlyAndAnOversizedOneBreaksTheStream) {
   FrameReader reader;
-  const std::string two = frame(Message::Key, "a") + frame(Message::Ready, readyPayload(3, 1));
+  const std::string two =
+      frame(Message::Key, "a") + frame(Message::Ready, readyPayload(3, 1));
   reader.append(two.substr(0, 8));
   ASSERT_EQ(reader.next(), "Ka");
   EXPECT_EQ(reader.next(), std::nullopt);  // the second is not all there
@@ -135,8 +138,8 @@ TEST(FrameReader, WholeFramesOnlyAndAnOversizedOneBreaksTheStream) {
 TEST(PageText, MalformedPayloadsAreRefused) {
   PageText page;
   EXPECT_FALSE(page.apply("\1\1"));
-  EXPECT_FALSE(page.apply(std::string("\1\1\1\xcf\x07\2\0", 7)));     // past the last cell
-  EXPECT_FALSE(page.apply(std::string("\1\1\1\0\0\2\0abc", 10)));     // cut short
+  EXPECT_FALSE(page.apply(std::string("\1\1\1\xcf\x07\2\0", 7)));  // past the last cell
+  EXPECT_FALSE(page.apply(std::string("\1\1\1\0\0\2\0abc", 10)));  // cut short
   EXPECT_TRUE(page.apply(std::string("\1\1\1\0\0\1\0a\7\0", 10)));
   EXPECT_EQ(page.cells[0].ch, 'a');
 }
@@ -150,18 +153,18 @@ TEST(KeyFromPage, TheKeysAPageMaySend) {
       {"c\r", keys::Return},
       {"c\b", keys::Backspace},
       {"c\x1b", keys::Escape},
-      {"c\xc3\xa9", Key("\x82")},            // é is CP437 130
-      {"c\xe2\x96\x91", Key("\xb0")},        // a shade block, CP437 176
+      {"c\xc3\xa9", Key("\x82")},      // é is CP437 130
+      {"c\xe2\x96\x91", Key("\xb0")},  // a shade block, CP437 176
       {"s59", keys::F1},
       {"s68", keys::F10},
       {"s72", keys::Up},
       {"s83", keys::Del},
-      {"cab", std::nullopt},                 // two characters
-      {"c\xe2\x82", std::nullopt},           // a cut UTF-8 sequence
-      {"c\xe4\xb8\xad", std::nullopt},       // no CP437 form
-      {"c\x01", std::nullopt},               // a control character
-      {std::string("c\0", 2), std::nullopt}, // code 0 starts a two-byte key
-      {"s70", std::nullopt},                 // no key has it
+      {"cab", std::nullopt},                  // two characters
+      {"c\xe2\x82", std::nullopt},            // a cut UTF-8 sequence
+      {"c\xe4\xb8\xad", std::nullopt},        // no CP437 form
+      {"c\x01", std::nullopt},                // a control character
+      {std::string("c\0", 2), std::nullopt},  // code 0 starts a two-byte key
+      {"s70", std::nullopt},                  // no key has it
       {"s59x", std::nullopt},
       {"s", std::nullopt},
       {"x1", std::nullopt},

@@ -210,6 +210,14 @@
     document.getElementById('ended').hidden = false;
   }
 
+  // Leaving the page ends the session and removes its folder: ask first.
+  window.addEventListener('beforeunload', (e) => {
+    if (session !== null && ended === null) {
+      e.preventDefault();
+      e.returnValue = '';
+    }
+  });
+
   // --- Keys ----------------------------------------------------------------------
   const SCAN_CODES = {
     F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
@@ -260,9 +268,31 @@
       a.download = f.name;
       li.append(a, ' (' + f.size + ' bytes)');
       if (f.name.includes('/')) a.removeAttribute('href');
+      if (/\.(geojson|json|topojson|shp|gpkg)$/i.test(f.name) && !f.name.includes('/')) {
+        const make = document.createElement('button');
+        make.type = 'button';
+        make.textContent = 'Make a map';
+        make.title = 'kora import: a KORA map made from this boundary layer';
+        make.addEventListener('click', () => makeMap(f.name));
+        li.append(' ', make);
+      }
       list.appendChild(li);
     }
     document.getElementById('zip').href = '/zip/' + session + tokenQuery;
+  }
+
+  // A KORA map made from a boundary layer in the folder, by `kora import`.
+  async function makeMap(file) {
+    const suggested = file.replace(/\..*$/, '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8)
+                          .toUpperCase();
+    const stem = prompt('Name of the new map (1 to 8 letters or digits):', suggested);
+    if (!stem) return;
+    note.textContent = 'Making the map ' + stem + ' from ' + file + '\u2026';
+    const response = await fetch('/import/' + session + '/' + encodeURIComponent(file) + '/' +
+                                 encodeURIComponent(stem) + tokenQuery, {method: 'POST'});
+    const said = (await response.text()).trim();
+    note.textContent = (response.ok ? 'The map A:' + stem + ' is made. ' : 'No map made. ') + said;
+    listFiles();
   }
 
   function plainName(name) {

@@ -87,6 +87,7 @@ const cases = {
     const script = fs.readFileSync(path.join(t.source(), 'scripts', 'demoset-map.keys'), 'utf8');
     const pngDir = t.temporaryFolder('kora-web-png-');
     const screens = t.headlessRun(script, {png: pngDir});
+    t.cleanUp(pngDir);
     const page = await t.openPage(browser, server.url, {width: 1400, height: 1000});
     const keys = t.browserKeys(script);
     let compared = 0, shape = null;
@@ -115,7 +116,6 @@ const cases = {
       }
       ++compared;
     }
-    fs.rmSync(pngDir, {recursive: true, force: true});
     t.check(compared >= 2, 'only ' + compared + ' map screens compared');
     console.log('map screens compared: ' + compared + '; pixels shown ' + shape.join(' x '));
   },
@@ -148,7 +148,7 @@ const cases = {
     t.check((await t.screenText(a)).includes('GEOBASE FORMATION'), 'a is not at its menu');
     t.check((await t.screenText(b)).includes('KORA DISK MANUAL'), 'b is not at the manual');
     // a's user adds a file of their own through the page.
-    const upload = path.join(t.temporaryFolder('kora-web-up-'), 'MINE.DAT');
+    const upload = path.join(t.cleanUp(t.temporaryFolder('kora-web-up-')), 'MINE.DAT');
     fs.writeFileSync(upload, '3\r\n');
     await a.bringToFront();  // a click goes to the tab in front
     await a.click('#files-button');
@@ -178,7 +178,51 @@ const cases = {
     t.check(got.zipHead === 'PK' && got.zipText.includes('MINE.DAT') &&
             got.zipText.includes('KORA.PRN') && got.zipText.includes('3\r\n'),
             'the zip lacks the session\'s files');
-    fs.rmSync(path.dirname(upload), {recursive: true, force: true});
+  },
+
+  // A boundary layer uploaded from the page becomes a KORA map there, which
+  // KORA then opens; a file that is no such layer is refused.
+  async 'import'(browser, server) {
+    const page = await t.openPage(browser, server.url);
+    for (const k of ['x', 'x', 'x', 'x']) await t.press(page, k);
+    const dir = t.cleanUp(t.temporaryFolder('kora-web-layer-'));
+    const layer = path.join(dir, 'columbus.geojson');
+    fs.copyFileSync(path.join(t.source(), 'tests', 'reference', 'columbus', 'columbus.geojson'),
+                    layer);
+    const trick = path.join(dir, 'trick.geojson');
+    fs.writeFileSync(trick, '<OGRVRTDataSource><OGRVRTLayer name="x"><SrcDataSource>' +
+                            '/etc/passwd</SrcDataSource></OGRVRTLayer></OGRVRTDataSource>');
+    await page.click('#files-button');
+    await (await page.$('#upload')).uploadFile(layer, trick);
+    await page.waitForFunction(() => document.getElementById('files-note').textContent ===
+                                     'columbus.geojson: added; trick.geojson: added');
+    const answers = {};
+    page.on('dialog', (d) => d.accept(answers[d.defaultValue()] || d.defaultValue()));
+    answers.COLUMBUS = 'COLS';
+    const makeMap = async (name) => {
+      await page.waitForFunction((n) => [...document.querySelectorAll('#file-list li')]
+          .some((li) => li.textContent.startsWith(n) && li.querySelector('button')), {}, name);
+      await page.evaluate((n) => [...document.querySelectorAll('#file-list li')]
+          .find((li) => li.textContent.startsWith(n)).querySelector('button').click(), name);
+      await page.waitForFunction(() => /^(The map|No map)/.test(
+          document.getElementById('files-note').textContent), {timeout: 60000});
+      const said = await page.evaluate(() => document.getElementById('files-note').textContent);
+      await page.evaluate(() => { document.getElementById('files-note').textContent = ''; });
+      return said;
+    };
+    const made = await makeMap('columbus.geojson');
+    t.check(made.startsWith('The map A:COLS is made.'), 'the import said: ' + made);
+    const refused = await makeMap('trick.geojson');
+    t.check(refused.startsWith('No map made. Maps are made here from GeoJSON'),
+            'the trick said: ' + refused);
+    await page.click('#files-close');
+    for (const k of ['1', '2', 'A', ...'COLS', 'Enter']) await t.press(page, k);
+    const shown = await t.screenText(page);
+    t.check(shown.includes('MAP COORDINATES & REGION DEFINITION'),
+            'KORA did not open the map made:\n' + shown);
+    await t.press(page, '1');
+    t.check((await t.screenText(page)).includes('LIST OF MAP COORDINATES IN A:COLS.COO'),
+            'no coordinates of the map made:\n' + await t.screenText(page));
   },
 
   // A session killed from outside ends alone; closing a tab removes its folder.
@@ -279,11 +323,23 @@ const cases = {
     } finally {
       t.check(await secret.stop() === 0, 'the server with a secret did not end cleanly');
     }
-    const open = require('child_process').spawnSync(
-        t.kora(), ['serve', '--listen', '0.0.0.0:0'], {encoding: 'utf8'});
-    t.check(open.status === 2 && open.stderr.includes('--token'),
-            'a listen address beyond the loopback without --token: ' + open.status + ' ' +
-            open.stderr);
+    // Unusable options end at once with status 2 and say why.
+    for (const [args, said] of [
+      [['--listen', '0.0.0.0:0'], '--token'],
+      [['--listen', 'nowhere'], '--listen'],
+      [['--listen', '127.0.0.1:70000'], '--listen'],
+      [['--sessions', '0'], '--sessions'],
+      [['--idle', 'soon'], '--idle'],
+      [['--data', '/nonexistent/kora'], 'data folder'],
+      [['--clock', '13-45-2026 09:00:00'], '--clock'],
+      [['--token', 'a b'], '--token'],
+      [['--frobnicate', '1'], 'unknown option'],
+    ]) {
+      const run = require('child_process').spawnSync(t.kora(), ['serve', ...args],
+                                                     {encoding: 'utf8', timeout: 10000});
+      t.check(run.status === 2 && run.stderr.includes(said),
+              'kora serve ' + args.join(' ') + ': status ' + run.status + ', ' + run.stderr);
+    }
   },
 };
 
@@ -303,6 +359,7 @@ async function main() {
   }
   await browser.close();
   const status = await server.stop();
+  t.cleanUpAll();
   if (!failed && status !== 0) failed = new Error('the server ended with status ' + status);
   if (failed) {
     console.error('FAILED ' + name + ': ' + (failed.stack || failed));

@@ -198,6 +198,16 @@ function readmeSession() {
   return keys;
 }
 
+// Folders removed when the test ends, passed or failed.
+const leftovers = [];
+function cleanUp(dir) {
+  leftovers.push(dir);
+  return dir;
+}
+function cleanUpAll() {
+  for (const dir of leftovers) fs.rmSync(dir, {recursive: true, force: true});
+}
+
 function check(condition, message) {
   if (!condition) throw new Error(message);
 }
@@ -205,4 +215,5 @@ function check(condition, message) {
 module.exports = {
   SKIPPED, CLOCK, kora, source, temporaryFolder, startServer, launchBrowser, openPage, state,
   screenText, waitFor, browserKeys, press, headlessRun, expectScreen, readmeSession, check,
+  cleanUp, cleanUpAll,
 };
