@@ -7,7 +7,8 @@ namespace kora {
 // Every operation below is on float operands and stores a float, so each
 // step is rounded to 32 bits; the build does not contract a multiply and an
 // add into one fused step (ISO mode), which would round only once.
-PolygonMeasures polygonMeasures(std::span<const float> vx, std::span<const float> vy) {
+PolygonMeasures polygonMeasures(std::span<const float> vx, std::span<const float> vy,
+                                const std::vector<bool>& cut) {
   PolygonMeasures m;
   const std::size_t n = vx.size() < vy.size() ? vx.size() : vy.size();
   if (n == 0) {
@@ -29,7 +30,9 @@ PolygonMeasures polygonMeasures(std::span<const float> vx, std::span<const float
     const float dx2 = dx * dx;
     const float dy2 = dy * dy;
     const float squared = dx2 + dy2;
-    length = length + std::sqrt(squared);
+    if (a >= cut.size() || !cut[a]) {
+      length = length + std::sqrt(squared);
+    }
 
     const float xa = vx[a] - x1;
     const float ya = vy[a] - y1;

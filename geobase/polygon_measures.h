@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 namespace kora {
 
@@ -21,6 +22,12 @@ struct PolygonMeasures {
 // each step rounded to 32 bits before the next, with the coordinates taken
 // relative to the first vertex; the result does not depend on the
 // direction in which the vertices run. No vertices give all zeros.
-PolygonMeasures polygonMeasures(std::span<const float> vx, std::span<const float> vy);
+//
+// Edge k runs from vertex k to the next; where cut[k] is true it is a
+// zero-width cut (see region_rings.h) and the perimeter leaves it out. A
+// cut is run once each way, so its two terms of the area and centroid sums
+// cancel and these need no such care.
+PolygonMeasures polygonMeasures(std::span<const float> vx, std::span<const float> vy,
+                                const std::vector<bool>& cut = {});
 
 }  // namespace kora

@@ -1,6 +1,7 @@
 #include "geobase/spatial_characteristics.h"
 
 #include "geobase/locations.h"
+#include "geobase/region_rings.h"
 #include "points/points_file.h"
 #include "shell/file_naming.h"
 #include "shell/number_form.h"
@@ -23,7 +24,7 @@ PolygonMeasures measurePoints(const MapCoordinates& map,
     vx.push_back(map.X(p));
     vy.push_back(map.Y(p));
   }
-  return polygonMeasures(vx, vy);
+  return polygonMeasures(vx, vy, cutEdges(points));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "geobase/region_rings.h"
 #include "mapping/graphic_labels.h"
 #include "mapping/map_display.h"
 #include "mapping/overlay_drawing.h"
@@ -18,13 +20,14 @@ inline constexpr std::uint16_t GridStyle = 0xA0A0;
 inline constexpr int GridSpacing = 20;
 
 // Point a joined to point b, and, with coordinate labels, a's number at a.
-// A point number the map does not have joins nothing.
-void drawEdge(GraphicsScreen& g, const MapSession& m, int a, int b) {
+// A point number the map does not have joins nothing; nor does a cut, which
+// is no boundary (its points keep their labels).
+void drawEdge(GraphicsScreen& g, const MapSession& m, int a, int b, bool cut = false) {
   const BaseMap& base = m.base;
   if (!base.hasPoint(a)) {
     return;
   }
-  if (base.hasPoint(b)) {
+  if (base.hasPoint(b) && !cut) {
     g.line(base.X(a), base.Y(a), base.X(b), base.Y(b), OutlineColour);
   }
   if (m.labelCoordinates) {
@@ -39,8 +42,9 @@ void drawRegionBoundaries(GraphicsScreen& g, const MapSession& m) {
       continue;
     }
     const auto& v = base.region(r);
+    const std::vector<bool> cut = cutEdges(v);
     for (std::size_t j = 0; j < v.size(); ++j) {
-      drawEdge(g, m, v[j], v[(j + 1) % v.size()]);
+      drawEdge(g, m, v[j], v[(j + 1) % v.size()], cut[j]);
     }
   }
 }

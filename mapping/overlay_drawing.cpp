@@ -1,7 +1,11 @@
 #include "mapping/overlay_drawing.h"
 
 #include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
 
+#include "geobase/region_rings.h"
 #include "mapping/graphic_labels.h"
 #include "shell/number_form.h"
 
@@ -10,6 +14,72 @@ namespace kora {
 namespace {
 
 inline constexpr int RegionBorderColour = 1;
+
+// A fill started this many pixels or more from every drawn edge starts
+// inside the ring as drawn, whatever the rounding of the lines; a part
+// too small for that on the screen stays in outline.
+inline constexpr double FillClearance = 2.5;
+
+double enclosedArea(const PlaneRing& ring) {
+  double twice = 0;
+  for (std::size_t k = 0, j = ring.x.size() - 1; k < ring.x.size(); j = k++) {
+    twice += ring.x[j] * ring.y[k] - ring.x[k] * ring.y[j];
+  }
+  return std::abs(twice) / 2;
+}
+
+// The parts of region r (a ring with cuts) that a fill from its centre
+// point does not reach, each filled from a point of its own. The part
+// the centre point lies in (the smallest round it, when the centre is in
+// the region) is the one the centre fill covers.
+void fillOtherParts(GraphicsScreen& g, const BaseMap& base, int r, const FillTile& tile) {
+  const auto& v = base.region(r);
+  const std::vector<std::vector<std::int16_t>> pieces = ringPieces(v);
+  if (pieces.size() < 2) {
+    return;
+  }
+  std::vector<PlaneRing> rings;
+  for (const auto& piece : pieces) {
+    PlaneRing ring;
+    for (std::int16_t p : piece) {
+      // A point the map does not have leaves a gap in the drawn ring.
+      if (!base.hasPoint(p)) {
+        return;
+      }
+      ring.x.push_back(base.X(p));
+      ring.y.push_back(base.Y(p));
+    }
+    rings.push_back(std::move(ring));
+  }
+  const std::vector<bool> outer = outerPieces(rings);
+  const double cx = base.centreXOf(r);
+  const double cy = base.centreYOf(r);
+  bool centreInRegion = false;
+  for (const PlaneRing& ring : rings) {
+    centreInRegion = centreInRegion != insideRing(ring, cx, cy);
+  }
+  std::size_t centrePart = rings.size();
+  double centrePartSize = HUGE_VAL;
+  if (centreInRegion) {
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+      if (!outer[i] || !insideRing(rings[i], cx, cy)) continue;
+      const double size = enclosedArea(rings[i]);
+      if (size < centrePartSize) {
+        centrePartSize = size;
+        centrePart = i;
+      }
+    }
+  }
+  const double scaleX = std::abs(g.pixelsAcross(1.0));
+  const double scaleY = std::abs(g.screenY(1.0) - g.screenY(0.0));
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    if (!outer[i] || i == centrePart) continue;
+    const std::optional<InsidePoint> p = pointInsidePart(rings, i, scaleX, scaleY);
+    if (p && p->clearance >= FillClearance) {
+      g.fillTile(p->x, p->y, tile, RegionBorderColour);
+    }
+  }
+}
 
 void drawSymbol(GraphicsScreen& g, int i, float x, float y, float radius, int colour) {
   if (i % 2 == 1) {
@@ -55,6 +125,9 @@ void drawThematicFills(GraphicsScreen& g, const MapSession& m) {
     const int k = classOf(t.classes, t.values[static_cast<std::size_t>(r - 1)]);
     if (k != 0) {
       g.fillTile(base.centreXOf(r), base.centreYOf(r), classTile(k), RegionBorderColour);
+      if (m.showRegions) {
+        fillOtherParts(g, base, r, classTile(k));
+      }
     }
   }
 }

@@ -220,6 +220,23 @@ TEST_F(CentroidsTest, TheTableOfTheRegionsAndTheMapOutline) {
   EXPECT_FALSE(h.fileExists("DEMO.PTC"));
 }
 
+// A 10 x 10 square (points 1 to 4) with a 2 x 2 hole (points 5 to 8) off
+// its centre, kept in one ring by a cut from corner 1 to hole corner 5 and
+// back. The perimeter is both boundaries, without the cut run twice; the
+// area and centroid are those of the square less the hole, and the second
+// region, the hole's own square (an enclave), is measured as usual.
+TEST_F(CentroidsTest, ACutToAHoleIsNoPartOfThePerimeter) {
+  h.writeFile("DEMO.COO",
+              cooText({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {2, 2}, {2, 4}, {4, 4}, {4, 2}},
+                      4, 2));
+  h.writeFile("DEMO.REG",
+              "2 10\r\n1 10 1 5 6 7 8 5 1 2 3 4\r\n2 4 5 8 7 6\r\n");
+  startCentroids();
+  // Centroid (100 * 5 - 4 * 3) / 96 = 5.0833 on both axes.
+  EXPECT_EQ(h.row(8), tableRow(" 1", 48, 96, 96, 384, 5.08, 5.08)) << h.screenText();
+  EXPECT_EQ(h.row(9), tableRow(" 2", 8, 16, 4, 16, 3, 3));
+}
+
 TEST_F(CentroidsTest, YesSavesTheCentroidsAsAPointsFile) {
   h.writeFile("DEMO.PTC", "old");
   startCentroids();

@@ -2,10 +2,16 @@
 // edges, holes, parts, longitude and latitude, fields, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "geobase/polygon_measures.h"
+#include "geobase/spatial_characteristics.h"
+#include "mapping/class_bounds.h"
+#include "mapping/map_display.h"
+#include "mapping/map_window.h"
+#include "platform/machine.h"
 #include "tests/interchange/interchange_fixtures.h"
 
 namespace kora::test {
@@ -390,6 +396,107 @@ TEST(Import, AnExistingMapIsReplacedOnlyWithForceAndOnlyAsAWhole) {
       << run.said;
   EXPECT_EQ(dir.bytes("MAP.PT1"), "1\r\n1 0 0\r\n");
   for (const std::string& name : dir.names()) EXPECT_NE(name[0], '.') << name;
+}
+
+}  // namespace
+}  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+// The distance from (px, py) to the nearest edge of the rings.
+double boundaryDistance(const std::vector<std::vector<std::pair<double, double>>>& rings,
+                        double px, double py) {
+  double nearest = HUGE_VAL;
+  for (const auto& ring : rings) {
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const auto [ax, ay] = ring[i];
+      const auto [bx, by] = ring[(i + 1) % ring.size()];
+      const double dx = bx - ax, dy = by - ay;
+      const double t =
+          std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      nearest = std::min(nearest, std::hypot(px - ax - t * dx, py - ay - t * dy));
+    }
+  }
+  return nearest;
+}
+
+// A region of two parts, one with a hole that is a second region (an
+// enclave), imported with every part kept: option 1.25 measures the
+// boundaries without the cuts, and the thematic map draws no cut and fills
+// both parts and, in its own class, the enclave.
+TEST(Import, ARegionOfPartsAndAnEnclaveIsMeasuredAndMappedWithoutItsCuts) {
+  TempDir dir;
+  const std::string hole = "(4 4,6 4,6 6,4 6,4 4)";
+  writeLayer(dir / "layer.gpkg",
+             {{"MULTIPOLYGON (((0 0,10 0,10 10,0 10,0 0)," + hole +
+                   "),((14 0,20 0,20 6,14 6,14 0)))",
+               {{"V", 9}}},
+              {"POLYGON (" + hole + ")", {{"V", 5}}}});
+  const CommandRun run = runCommand(
+      true, importArgs(dir, dir / "layer.gpkg", {"--plane", "--parts", "all"}));
+  ASSERT_EQ(run.status, 0) << run.complaint;
+  const ImportedMap map(dir, "MAP");
+  ASSERT_EQ(map.regions.count(), 2);
+
+  const SpatialCharacteristics c = measureRegions(map.coordinates, map.regions);
+  // Row 0 is the map's outline.
+  EXPECT_NEAR(c.grid[1].perimeter, 40 + 8 + 24, 1e-3);
+  EXPECT_NEAR(c.grid[1].area, 100 - 4 + 36, 1e-3);
+  EXPECT_NEAR(c.grid[2].perimeter, 8, 1e-3);
+
+  MapSession m;
+  m.base = parseBaseMap(dir.bytes("MAP.COO"), dir.bytes("MAP.REG"), dir.bytes("MAP.PNT"));
+  m.view = initialiseWindow(m.base.extent);
+  m.showRegions = true;
+  m.variableOverlay = true;
+  m.thematic.name = "V";
+  m.thematic.values = {9, 5};
+  m.thematic.classes = *equalIntervalClasses(m.thematic.values, 2);
+  Machine machine;
+  Session s(machine);
+  s.state.graphicsAvailable = true;
+  drawMap(s, m);
+  const GraphicsScreen& g = machine.graphics;
+
+  // Every point of the map area more than two pixels from a true boundary
+  // shows what lies there: region 1's class (solid magenta) in both parts,
+  // region 2's (solid cyan) in the hole, nothing outside.
+  // The layer's lower-left corner on the map.
+  double x0 = HUGE_VAL, y0 = HUGE_VAL;
+  for (int i = 1; i <= map.coordinates.pointCount; ++i) {
+    x0 = std::min<double>(x0, map.coordinates.X(i));
+    y0 = std::min<double>(y0, map.coordinates.Y(i));
+  }
+  auto ring = [&](std::vector<std::pair<double, double>> r) {
+    for (auto& [x, y] : r) {
+      x += x0;
+      y += y0;
+    }
+    return r;
+  };
+  const std::vector<std::vector<std::pair<double, double>>> boundaries = {
+      ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), ring({{4, 4}, {6, 4}, {6, 6}, {4, 6}}),
+      ring({{14, 0}, {20, 0}, {20, 6}, {14, 6}})};
+  const double perUnit = std::min(std::abs(g.pixelsAcross(1.0)),
+                                  std::abs(g.screenY(1.0) - g.screenY(0.0)));
+  int checked = 0;
+  for (double wx = x0 - 2; wx <= x0 + 22; wx += 0.05) {
+    for (double wy = y0 - 2; wy <= y0 + 12; wy += 0.05) {
+      if (boundaryDistance(boundaries, wx, wy) * perUnit <= 2) continue;
+      const double u = wx - x0, v = wy - y0;
+      const bool inHole = u > 4 && u < 6 && v > 4 && v < 6;
+      const bool inFirst = u > 0 && u < 10 && v > 0 && v < 10 && !inHole;
+      const bool inSecond = u > 14 && u < 20 && v > 0 && v < 6;
+      const ScreenPoint p = g.toPixel(wx, wy);
+      // Within the frame, and clear of the title and banner rows.
+      if (p.x < 5 || p.x > 314 || p.y < 8 || p.y > 183) continue;
+      const int expected = inHole ? 1 : inFirst || inSecond ? 2 : 0;
+      ASSERT_EQ(g.pixel(p.x, p.y), expected) << "at " << u << ", " << v;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10000);
 }
 
 }  // namespace

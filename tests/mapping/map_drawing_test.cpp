@@ -311,3 +311,98 @@ TEST(ThematicFills, StripedTilesFollowTheScreenAndStopAtTheBoundary) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+// Regions with zero-width cuts: a ring that goes out along an edge to a
+// hole or another part and comes back along it. The cut is no boundary.
+
+// Two maps drawn alike: every pixel of the map area the same.
+void expectSamePixels(const Drawn& a, const Drawn& b) {
+  for (int y = 5; y <= 189; ++y) {
+    for (int x = 5; x <= 314; ++x) {
+      ASSERT_EQ(a.g().pixel(x, y), b.g().pixel(x, y)) << x << "," << y;
+    }
+  }
+}
+
+MapSession mapOf(const std::string& coordinates, const std::string& regions,
+                 const std::string& centres, const std::vector<float>& values) {
+  MapSession m;
+  m.base = parseBaseMap(coordinates, regions, centres);
+  m.view = initialiseWindow(m.base.extent);
+  m.showRegions = true;
+  if (!values.empty()) {
+    m.variableOverlay = true;
+    m.thematic.name = "TEST";
+    m.thematic.values = values;
+    // Two classes: 5 to 7 (cyan) and 7 to 9 (magenta); below 5 none.
+    m.thematic.classes = *equalIntervalClasses(std::vector<float>{5, 9}, 2);
+  }
+  return m;
+}
+
+int colourAt(const Drawn& d, float x, float y) {
+  const ScreenPoint p = d.g().toPixel(x, y);
+  return d.g().pixel(p.x, p.y);
+}
+
+// A 10 x 10 square (points 1 to 4) with a hole (points 5 to 8) that is a
+// region of its own, an enclave. Region 1 reaches the hole by a cut from
+// corner 1 to hole corner 5.
+const std::string SquareAndHole =
+    "8,4\r\n1,0,0\r\n2,10,0\r\n3,10,10\r\n4,0,10\r\n"
+    "5,3,3\r\n6,3,7\r\n7,7,7\r\n8,7,3\r\n";
+const std::string SquareAndHoleCentres = "1.5,5\r\n5,5\r\n";
+
+TEST(RegionCuts, AHoleIsDrawnAndFilledAroundWithoutItsCut) {
+  const std::string cut = "2,10\r\n1\r\n10\r\n1\r\n5\r\n6\r\n7\r\n8\r\n5\r\n1\r\n2\r\n3\r\n4\r\n"
+                          "2\r\n4\r\n5\r\n8\r\n7\r\n6\r\n";
+  // The same map with the square's outline alone as region 1.
+  const std::string plain = "2,4\r\n1\r\n4\r\n1\r\n2\r\n3\r\n4\r\n2\r\n4\r\n5\r\n8\r\n7\r\n6\r\n";
+  for (const std::vector<float>& values :
+       {std::vector<float>{}, std::vector<float>{9, 5}, std::vector<float>{5, 9}}) {
+    SCOPED_TRACE(values.empty() ? "boundaries" : "thematic");
+    const MapSession withCut = mapOf(SquareAndHole, cut, SquareAndHoleCentres, values);
+    const Drawn a(withCut);
+    const Drawn b(mapOf(SquareAndHole, plain, SquareAndHoleCentres, values));
+    expectSamePixels(a, b);
+    // Half way along the cut, nothing is drawn; with region 1 filled the
+    // fill runs across it, and the hole keeps its own class.
+    const int onCut = colourAt(a, 1.5f, 1.5f);
+    EXPECT_EQ(onCut, values.empty() ? 0 : values[0] > 6 ? 2 : 1);
+    if (!values.empty()) {
+      EXPECT_EQ(colourAt(a, 5, 5), values[1] > 6 ? 2 : 1);
+    }
+  }
+}
+
+TEST(RegionCuts, EveryPartOfARegionIsFilled) {
+  // Region 1 is two 4 x 4 squares (points 1 to 4 and 5 to 8) joined by a
+  // cut from corner 2 to corner 5 along the bottom line, and a tiny third
+  // part (points 13 to 15, reached by a cut from corner 7) too small on
+  // the screen to hold a fill; region 2 is a square above. Region 1's
+  // centre point lies in its first part.
+  const std::string coordinates =
+      "15,4\r\n1,0,0\r\n2,4,0\r\n3,4,4\r\n4,0,4\r\n5,6,0\r\n6,10,0\r\n7,10,4\r\n8,6,4\r\n"
+      "9,0,6\r\n10,4,6\r\n11,4,10\r\n12,0,10\r\n13,10,9.9\r\n14,10.05,10\r\n15,10,10\r\n";
+  const std::string parts =
+      "2,15\r\n1\r\n15\r\n1\r\n2\r\n5\r\n6\r\n7\r\n13\r\n14\r\n15\r\n13\r\n7\r\n8\r\n"
+      "5\r\n2\r\n3\r\n4\r\n2\r\n4\r\n9\r\n10\r\n11\r\n12\r\n";
+  // The same parts as four regions, each filled from its own centre; the
+  // tiny one's centre lies off the screen, so it is not filled.
+  const std::string separate =
+      "4,4\r\n1\r\n4\r\n1\r\n2\r\n3\r\n4\r\n2\r\n4\r\n5\r\n6\r\n7\r\n8\r\n"
+      "3\r\n4\r\n9\r\n10\r\n11\r\n12\r\n4\r\n3\r\n13\r\n14\r\n15\r\n";
+  const Drawn joined(mapOf(coordinates, parts, "2,2\r\n2,8\r\n", {9, 5}));
+  const Drawn apart(mapOf(coordinates, separate, "2,2\r\n8,2\r\n2,8\r\n1000,1000\r\n",
+                          {9, 9, 5, 9}));
+  EXPECT_EQ(colourAt(joined, 2, 2), 2);
+  EXPECT_EQ(colourAt(joined, 8, 2), 2);
+  EXPECT_EQ(colourAt(joined, 2, 8), 1);
+  expectSamePixels(joined, apart);
+}
+
+}  // namespace
+}  // namespace kora::test
