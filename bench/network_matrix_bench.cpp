@@ -6,8 +6,8 @@
 //
 //   network_matrix_bench [GENERATOR] [SIZES...]
 //
-// GENERATOR is gen_network.py (default: ../shared/bench/ beside the source
-// tree); it needs Debian's python3 with numpy and scipy.
+// GENERATOR is gen_network.py (default: bench/inputs/ of the source tree);
+// it needs Debian's python3 with numpy and scipy.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -130,8 +130,7 @@ void inProcess(const kora::DistanceFile& file) {
 int main(int argc, char** argv) {
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const fs::path kora = self.parent_path().parent_path() / "app" / "kora";
-  fs::path generator = fs::path(KORA_SOURCE_DIR).parent_path() / "shared" / "bench" /
-                       "gen_network.py";
+  fs::path generator = fs::path(KORA_SOURCE_DIR) / "bench" / "inputs" / "gen_network.py";
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
