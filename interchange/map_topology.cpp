@@ -401,25 +401,40 @@ class Bridges {
   // `to`: its length squared, or a negative value when there is none.
   // `insideRegion` is the region the bridge must run through, or -1 for
   // outside every region.
+  // Bridges of the same length are told apart by the places of their
+  // ends (the lower end first, whichever way the bridge is sought), never
+  // by the corners' ids, which follow the order of the layer's file: the
+  // same rings are then always joined by the same cuts, and a map
+  // exported and imported again keeps its cuts.
   struct Found {
     double length2 = -1;
     int from = 0, to = 0;
   };
+  using Key = std::tuple<double, double, double, double, double>;
+  Key key(double length2, int a, int b) const {
+    std::pair<double, double> p{c_[at(a)].y, c_[at(a)].x}, q{c_[at(b)].y, c_[at(b)].x};
+    if (q < p) std::swap(p, q);
+    return {length2, p.first, p.second, q.first, q.second};
+  }
+  // Whether `f` comes before `g` (both found): shorter, then by its ends.
+  bool before(const Found& f, const Found& g) const {
+    return key(f.length2, f.from, f.to) < key(g.length2, g.from, g.to);
+  }
   Found shortest(const std::vector<int>& from, const std::vector<const std::vector<int>*>& to,
                  int insideRegion) const {
-    std::vector<std::tuple<double, int, int>> candidates;
+    std::vector<std::tuple<Key, int, int>> candidates;
     for (int a : from) {
       for (const std::vector<int>* ring : to) {
         for (int b : *ring) {
           if (a == b) continue;
           const double dx = c_[at(a)].x - c_[at(b)].x, dy = c_[at(a)].y - c_[at(b)].y;
-          candidates.emplace_back(dx * dx + dy * dy, a, b);
+          candidates.emplace_back(key(dx * dx + dy * dy, a, b), a, b);
         }
       }
     }
     std::sort(candidates.begin(), candidates.end());
-    for (const auto& [length2, a, b] : candidates) {
-      if (valid(a, b, insideRegion)) return {length2, a, b};
+    for (const auto& [k, a, b] : candidates) {
+      if (valid(a, b, insideRegion)) return {std::get<0>(k), a, b};
     }
     return {};
   }
@@ -859,7 +874,9 @@ BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions&
       auto chosen = pending.end();
       for (auto it = pending.begin(); it != pending.end(); ++it) {
         if (best[*it].length2 < 0) continue;
-        if (chosen == pending.end() || best[*it].length2 < best[*chosen].length2) chosen = it;
+        if (chosen == pending.end() || bridges.before(best[*it], best[*chosen])) {
+          chosen = it;
+        }
       }
       if (chosen == pending.end()) break;
       const std::size_t k = *chosen;
@@ -876,7 +893,8 @@ BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions&
           continue;
         }
         const Bridges::Found toNew = bridges.shortest(*reach[q], {reach[k]}, insideRegion);
-        if (toNew.length2 >= 0 && (best[q].length2 < 0 || toNew.length2 < best[q].length2)) {
+        if (toNew.length2 >= 0 &&
+            (best[q].length2 < 0 || bridges.before(toNew, best[q]))) {
           best[q] = toNew;
         }
       }
@@ -913,15 +931,36 @@ BuiltMap buildOnce(const std::vector<SourceRegion>& regions, const BuildOptions&
       partIndex.push_back(outer.part);
       partHoles.push_back(kept);
     }
-    joined[r] = parts.front();
+    // The others are joined to the part of the largest area as the map
+    // keeps it (of two alike, the one reaching lowest, then furthest left),
+    // which a map exported and imported again finds the same.
+    const auto lowest = [&](const std::vector<int>& ring) {
+      std::pair<double, double> low{HUGE_VAL, HUGE_VAL};
+      for (int v : ring) {
+        low = std::min(low, std::make_pair(corners[at(v)].y, corners[at(v)].x));
+      }
+      return low;
+    };
+    std::size_t root = 0;
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+      const double area = ringArea2(*partOuters[p], corners);
+      const double rootArea = ringArea2(*partOuters[root], corners);
+      if (area > rootArea ||
+          (area == rootArea && lowest(*partOuters[p]) < lowest(*partOuters[root]))) {
+        root = p;
+      }
+    }
+    joined[r] = parts[root];
     report.partsKept = 1;
-    report.holesKept = partHoles.front();
+    report.holesKept = partHoles[root];
     std::vector<const std::vector<int>*> partRings;
     for (const auto& part : parts) partRings.push_back(&part);
     std::vector<std::size_t> pending;
-    for (std::size_t p = 1; p < parts.size(); ++p) pending.push_back(p);
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      if (p != root) pending.push_back(p);
+    }
     const std::vector<std::size_t> left =
-        connect(joined[r], {partOuters.front()}, partOuters, partRings, pending, -1, false,
+        connect(joined[r], {partOuters[root]}, partOuters, partRings, pending, -1, false,
                 [&](std::size_t p) {
                   ++report.partsKept;
                   report.holesKept += partHoles[p];

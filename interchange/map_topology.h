@@ -101,7 +101,10 @@ struct BuiltMap {
 // region with its hole; a hole that is another region shares its points.
 // With PartsRule::All the other parts are joined the same way, each along
 // the shortest bridge outside every region; a part no such bridge reaches
-// is left out. Rings are joined shortest bridge first. regionReports says
+// is left out. Rings are joined shortest bridge first (bridges of one
+// length by the places of their ends), each region's parts to the largest
+// as the map keeps it, so the cuts depend on the kept rings alone and a
+// map exported and imported again gets them back. regionReports says
 // per region what was kept; invalidRegions names the regions whose polygon
 // (cuts taken out) is not valid. The outline piece enclosing the most area comes first;
 // the remaining points follow in the order the regions first use them.

@@ -362,6 +362,50 @@ TEST(Export, AMapOfJoinedPartsIsBuiltAgainWithItsPartsJoined) {
   }
 }
 
+TEST(Export, AMapWithCutsComesBackWithTheSameCuts) {
+  // St. Gallen holds both Appenzell as holes, and Innerrhoden has three
+  // parts. The generated layer has a square enclave in a square, so four
+  // bridges to the hole are equally short, and an island; its rings run
+  // clockwise and begin at other corners than the export writes them.
+  const std::string cantons =
+      std::string(KORA_REFERENCE_DIR) + "/appenzell/cantons.geojson";
+  const std::vector<TestFeature> squares = {
+      {"POLYGON ((2 2,2 1,1 1,1 2,2 2))", {{"POP", 2}}},
+      {"MULTIPOLYGON (((5 2,5 1,4 1,4 2,5 2)),"
+       "((3 3,3 0,0 0,0 3,3 3),(2 2,1 2,1 1,2 1,2 2)))",
+       {{"POP", 1}}}};
+  struct Case {
+    std::string layer;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {cantons, {}},
+      {cantons, {"--parts", "all"}},
+      {cantons, {"--parts", "all", "--points", "200"}},
+      {"squares.gpkg", {"--plane"}},
+      {"squares.gpkg", {"--plane", "--parts", "all"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeLayer(dir / "squares.gpkg", squares);
+    std::vector<std::string> words{c.layer == cantons ? cantons : dir / c.layer, "A:MAP"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const CommandRun imported = runCommand(true, driveArgs(dir, words));
+    ASSERT_EQ(imported.status, 0) << imported.complaint;
+    ASSERT_NE(imported.said.find(c.layer == cantons ? "holes: 2 kept" : "holes: 1 kept"),
+              std::string::npos)
+        << imported.said;
+    for (const std::string file : {"back.gpkg", "back.geojson"}) {
+      SCOPED_TRACE(c.layer + " " + testing::PrintToString(c.options) + " " + file);
+      ASSERT_EQ(runCommand(false, driveArgs(dir, {"A:MAP", dir / file})).status, 0);
+      ASSERT_EQ(
+          runCommand(true, driveArgs(dir, {dir / file, "A:BACK", "--force"})).status, 0);
+      EXPECT_EQ(dir.bytes("BACK.COO"), dir.bytes("MAP.COO"));
+      EXPECT_EQ(dir.bytes("BACK.REG"), dir.bytes("MAP.REG"));
+    }
+  }
+}
+
 TEST(Export, AWideMapComesBackFromDegreesToTheLastBit) {
   // Two regions 50 degrees of longitude apart: the map's plane is centred
   // at 95 W, 35 N, and one corner lies 1900 km east of the centre but only
