@@ -127,7 +127,7 @@ TEST(RouteSearch, RouteTextsAndDistances) {
 }
 
 // Small networks with many ties: whole lengths from 0 to 3, lengths that
-// 32-bit sums round, long links whose sums reach OneWayPenalty, one-way
+// 32-bit sums round, -0, long links whose sums reach OneWayPenalty, one-way
 // links (the reverse record holds OneWayPenalty), several records for one
 // pair, records from a node to itself, and a matrix count one above or
 // below the distance file's. A pair without a record is OneWayPenalty in
@@ -135,13 +135,13 @@ TEST(RouteSearch, RouteTextsAndDistances) {
 // T(u) + OneWayPenalty never wins.
 TEST(RouteSearch, SameAsTheNodeByNodeSearchOnGeneratedNetworks) {
   std::mt19937 rng(25);
-  const float lengths[] = {0, 1, 2, 3, 0.1f, 0.2f, 0.3f, 0.7f, 600000, 999999, OneWayPenalty,
-                           2 * OneWayPenalty};
+  const float lengths[] = {0, 1, 2, 3, 0.1f, 0.2f, 0.3f, 0.7f, -0.0f, 600000, 999999,
+                           OneWayPenalty, 2 * OneWayPenalty};
   for (int trial = 0; trial < 2000; ++trial) {
     const int nmax = 1 + static_cast<int>(rng() % 12);
     const int links = static_cast<int>(rng() % static_cast<unsigned>(3 * nmax + 1));
     // Most networks use the lengths up to 3; some use all.
-    const unsigned kinds = trial % 4 == 0 ? std::size(lengths) : 4;
+    const std::size_t kinds = trial % 4 == 0 ? std::size(lengths) : 4;
     DistanceFile file;
     file.highestNode = static_cast<std::int16_t>(nmax);
     const auto node = [&] { return static_cast<std::int16_t>(1 + rng() % static_cast<unsigned>(nmax)); };
