@@ -194,6 +194,17 @@ void registerAll() {
   }
 }
 
+// A value in a column of `width`, or "-" where it was not measured.
+std::string cell(double v, int width, int decimals) {
+  char buf[40];
+  if (v < 0) {
+    std::snprintf(buf, sizeof buf, "%*s", width, "-");
+  } else {
+    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+  }
+  return buf;
+}
+
 void summary() {
   const auto t = [](const std::string& name) {
     const auto it = timed.find(name);
@@ -205,10 +216,12 @@ void summary() {
   for (const int n : sizes) {
     const std::string k = std::to_string(n);
     const Peaks& p = peaks[n];
-    std::printf("%6d %8zu | %12.2f %12.2f %10.1f | %12.3f %12.3f %10.1f | %12.2f\n", n,
-                networkOf(n).records.size(), t("Dense/Build/" + k), t("Dense/Routes/" + k),
-                p.dense, t("Lists/Build/" + k), t("Lists/Routes/" + k), p.lists,
-                t("Lists/AllTexts/" + k));
+    std::printf("%6d %8zu | %s %s %s | %s %s %s | %s\n", n, networkOf(n).records.size(),
+                cell(t("Dense/Build/" + k), 12, 2).c_str(),
+                cell(t("Dense/Routes/" + k), 12, 2).c_str(), cell(p.dense, 10, 1).c_str(),
+                cell(t("Lists/Build/" + k), 12, 3).c_str(),
+                cell(t("Lists/Routes/" + k), 12, 3).c_str(), cell(p.lists, 10, 1).c_str(),
+                cell(t("Lists/AllTexts/" + k), 12, 2).c_str());
   }
   std::printf("(peak MB: the whole child process; the distance file alone takes");
   for (const int n : sizes) {
