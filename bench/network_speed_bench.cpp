@@ -206,7 +206,8 @@ std::size_t pathStep(int n) {
 }
 
 // The peer: shortest paths from every source with the graph library, then
-// the values as text, one a line, to a file.
+// the values as text, one a line, to a file (with `to` empty: the shortest
+// paths alone).
 void peerStep(const kora::DistanceFile& file, const fs::path& to) {
   const kora::DirectDistances dm = kora::directDistances(file);
   const auto n = static_cast<std::size_t>(dm.nodes);
@@ -226,13 +227,17 @@ void peerStep(const kora::DistanceFile& file, const fs::path& to) {
   std::vector<std::size_t> predecessor(n);
   std::string text;
   text.reserve(n * 12);
-  std::FILE* out = std::fopen(to.c_str(), "wb");
+  std::FILE* out = to.empty() ? nullptr : std::fopen(to.c_str(), "wb");
   for (std::size_t s = 0; s < n; ++s) {
     boost::dijkstra_shortest_paths_no_color_map(
         g, s,
         boost::distance_map(distance.data())
             .predecessor_map(predecessor.data())
             .distance_inf(std::numeric_limits<float>::infinity()));
+    if (out == nullptr) {
+      benchmark::DoNotOptimize(distance.data());
+      continue;
+    }
     text.clear();
     char buf[32];
     for (const float d : distance) {
@@ -242,7 +247,21 @@ void peerStep(const kora::DistanceFile& file, const fs::path& to) {
     }
     std::fwrite(text.data(), 1, text.size(), out);
   }
-  std::fclose(out);
+  if (out != nullptr) {
+    std::fclose(out);
+  }
+}
+
+// The program's shortest distances from every source on one thread, the
+// rows thrown away: the part of the build the peer's graph library does.
+void solveStep(const kora::DistanceFile& file) {
+  const kora::DirectDistances dm = kora::directDistances(file);
+  kora::ShortestDistances solver(dm);
+  std::vector<float> row(static_cast<std::size_t>(dm.nodes));
+  for (int s = 1; s <= dm.nodes; ++s) {
+    solver.fromSource(s, row.data());
+    benchmark::DoNotOptimize(row.data());
+  }
 }
 
 // The data-file reader taking the items one by one, as the matrix file
@@ -345,6 +364,12 @@ void registerAll() {
                 kora::parseDistanceFile(bytesOf(dirOf(n) / "NET.D11"), 1);
             peerStep(file, dirOf(n) / "PEER.TXT");
           }, [n] { freshStart(n); }), few);
+      reg("SolveOnOneThread/" + k, timedLoop("solve " + k, [n] {
+            solveStep(kora::parseDistanceFile(bytesOf(dirOf(n) / "NET.D11"), 1));
+          }), 1);
+      reg("PeerSolveOnOneThread/" + k, timedLoop("peer solve " + k, [n] {
+            peerStep(kora::parseDistanceFile(bytesOf(dirOf(n) / "NET.D11"), 1), {});
+          }), 1);
       reg("MatrixReadOneByOne/" + k, timedLoop("read one by one " + k, [n] {
             benchmark::DoNotOptimize(oneByOne(bytesOf(dirOf(n) / "NET.X11")));
           }), 1);

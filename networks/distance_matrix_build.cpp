@@ -94,10 +94,17 @@ ShortestDistances::Queued ShortestDistances::popLeast() {
         break;
       }
       std::size_t best = child;
-      const std::size_t end = std::min(child + 4, size);
-      for (std::size_t c = child + 1; c < end; ++c) {
-        if (heap_[c].key < heap_[best].key) {
-          best = c;
+      if (child + 4 <= size) {
+        // Four children: the least of two pairs, then of the two.
+        const Queued* c = heap_.data() + child;
+        const std::size_t a = c[1].key < c[0].key ? 1 : 0;
+        const std::size_t b = c[3].key < c[2].key ? 3 : 2;
+        best = child + (c[b].key < c[a].key ? b : a);
+      } else {
+        for (std::size_t c = child + 1; c < size; ++c) {
+          if (heap_[c].key < heap_[best].key) {
+            best = c;
+          }
         }
       }
       if (!(heap_[best].key < last.key)) {
