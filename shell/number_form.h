@@ -33,6 +33,12 @@ inline constexpr std::size_t NumberFormMaxSize = 24;
 // for writers of large files.
 char* writeNumberForm(char* out, double v);
 
+// The same bytes as writeNumberForm(out, static_cast<double>(v)), written
+// several times faster for the values of large files (distances, lengths,
+// coordinates): one 64 by 64 bit multiply and a shift give the sixteen
+// digits of most single-precision values.
+char* writeNumberForm(char* out, float v);
+
 // Reads the number at the start of `text`, if one is there, into `value`
 // and returns the count of characters it takes; 0 when `text` does not
 // start with a number (then `value` is 0). No spaces are skipped.
