@@ -186,9 +186,10 @@ constexpr int QuickHighestBinaryExponent = 23;
 // 10^j <= 2^b), the least m at which m * 2^(b - 23) reaches 10^(j + 1)
 // (2^24 when no m does), and for each of the value's two possible decimal
 // exponents E = j and j + 1 the factor 5^k * 2^(64 + k + b - 23), k = 15 - E.
-// m times that factor is the value times 10^k (which is below 10^16, so
-// the product fits) in 64.64 fixed point, exactly: k is at most 27 and the
-// exponent of 2 at least 28, so the factor is a whole number.
+// m times that factor is the value times 10^k in 64.64 fixed point,
+// exactly: k is at most 27 and the exponent of 2 at least 28, so the factor
+// is a whole number, and the value times 10^k is below 10^16, so the
+// product fits in 128 bits.
 struct QuickScaleTable {
   struct Entry {
     int exponent;
@@ -250,11 +251,11 @@ inline SixteenDigits roundedDigits(std::uint32_t m, int b) {
   int exponent = entry.exponent + up;
   const bool fixed = exponent >= -1;
   const u128 scaled = m * entry.factor[up];
-  std::uint64_t q = static_cast<std::uint64_t>(scaled >> 64);
-  const auto fraction = static_cast<std::uint64_t>(scaled);
-  constexpr std::uint64_t Half = std::uint64_t{1} << 63;
-  q += static_cast<std::uint64_t>(fraction > Half) |
-       (static_cast<std::uint64_t>(fraction == Half) & q);
+  // Adding just under a half, or a half when the whole part is odd, carries
+  // into the whole part exactly when the rounding goes up.
+  const std::uint64_t odd = static_cast<std::uint64_t>(scaled >> 64) & 1;
+  std::uint64_t q =
+      static_cast<std::uint64_t>((scaled + ((std::uint64_t{1} << 63) - 1 + odd)) >> 64);
   if (q == static_cast<std::uint64_t>(Pow10.p[16])) {
     // Rounded up to a seventeenth digit.
     q /= 10;
@@ -264,33 +265,34 @@ inline SixteenDigits roundedDigits(std::uint32_t m, int b) {
 }
 
 // The eight decimal digits of n < 10^8, leading zeros included, as the
-// values 0 to 9 in the bytes of a word, the first digit in the lowest byte.
-// Worked in the lanes of one register: two of 4 digits, four of 2, eight
-// of 1, each split by a multiply and shift that divides exactly in range.
+// values 0 to 9 in the bytes of a word, the first digit in the highest
+// byte. Worked in the lanes of one register: n splits into two lanes of 4
+// digits, each of those into two of 2, each of those into two of 1; a lane
+// x becomes (x / d) * 2^w + x % d as x + (x / d) * (2^w - d), with x / d
+// from a multiply and shift that divides exactly in range.
 inline std::uint64_t eightDigitValues(std::uint32_t n) {
-  std::uint64_t v = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
-  const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007F;  // lane / 100
-  v = hundreds | ((v - hundreds * 100) << 16);
-  const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000F;  // lane / 10
-  return tens | ((v - tens * 10) << 8);
+  std::uint64_t v = n + (n / 10000) * ((std::uint64_t{1} << 32) - 10000);
+  const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007F;
+  v += hundreds * ((1 << 16) - 100);
+  const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000F;
+  return v + tens * ((1 << 8) - 10);
 }
 
 constexpr std::uint64_t ZeroDigits = 0x3030303030303030;  // "00000000"
 
-// The bytes of `w` at out[0..8), lowest first.
-inline void storeWord(char* out, std::uint64_t w) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, &w, 8);
-  } else {
-    for (int i = 0; i < 8; ++i) {
-      out[i] = static_cast<char>(w >> (8 * i));
-    }
-  }
+// A word of digits with the first digit highest turned round: the first
+// character in the lowest byte, the order of the text from the word's low
+// end, in which the point is put in.
+inline std::uint64_t firstInLowestByte(std::uint64_t w) {
+  return __builtin_bswap64(w);  // a GCC and Clang builtin
 }
 
-// Count of the bytes of w up to its highest that is not zero (w not zero).
-inline int usedBytes(std::uint64_t w) {
-  return 8 - static_cast<int>(static_cast<unsigned>(std::countl_zero(w)) / 8);
+// The bytes of `w` at out[0..8), its lowest byte first.
+inline void storeWord(char* out, std::uint64_t w) {
+  if constexpr (std::endian::native == std::endian::big) {
+    w = __builtin_bswap64(w);
+  }
+  std::memcpy(out, &w, 8);
 }
 
 }  // namespace
@@ -313,12 +315,13 @@ char* writeNumberForm(char* out, float v) {
   }
   *out++ = (bits >> 31) != 0 ? '-' : ' ';
   const std::uint32_t m = (bits & 0x7FFFFF) | 0x800000;
-  const int fractionBits = 23 - b;  // of m, below the binary point
-  if (fractionBits == 0 || (fractionBits < 24 && (m & ((1u << fractionBits) - 1)) == 0)) {
-    // Whole, 1 to 2^24: its digits without the leading zeros.
-    const std::uint64_t digits = eightDigitValues(m >> fractionBits);
-    const auto leading = static_cast<unsigned>(std::countr_zero(digits)) / 8;
-    storeWord(out, (digits + ZeroDigits) >> (8 * leading));
+  // The bits of m below the binary point, moved to the top of a word less
+  // its highest bit (m's bits from the point up go to that bit and beyond).
+  if (((static_cast<std::uint64_t>(m) << (40 + b)) << 1) == 0) {
+    // Whole, 1 to 2^24 (b from 0 to 23): its digits without leading zeros.
+    const std::uint64_t digits = eightDigitValues(m >> (23 - b));
+    const auto leading = static_cast<unsigned>(std::countl_zero(digits)) / 8;
+    storeWord(out, firstInLowestByte((digits + ZeroDigits) << (8 * leading)));
     out += 8 - static_cast<int>(leading);
     *out++ = ' ';
     return out;
@@ -328,9 +331,11 @@ char* writeNumberForm(char* out, float v) {
   const std::uint64_t high = eightDigitValues(static_cast<std::uint32_t>(r.q / 100000000));
   const std::uint64_t low = eightDigitValues(static_cast<std::uint32_t>(r.q % 100000000));
   // Digits up to the last that is not zero (the first never is).
-  const int count = low != 0 ? 8 + usedBytes(low) : usedBytes(high);
-  const std::uint64_t first = high + ZeroDigits;
-  const std::uint64_t second = low + ZeroDigits;
+  const int count =
+      low != 0 ? 16 - static_cast<int>(static_cast<unsigned>(std::countr_zero(low)) / 8)
+               : 8 - static_cast<int>(static_cast<unsigned>(std::countr_zero(high)) / 8);
+  const std::uint64_t first = firstInLowestByte(high + ZeroDigits);
+  const std::uint64_t second = firstInLowestByte(low + ZeroDigits);
 
   // A point after the first `point` digits: none before it for a value
   // from 0.1 to 1, the whole digits from 1 on (at most 7, the value being

@@ -35,8 +35,9 @@ char* writeNumberForm(char* out, double v);
 
 // The same bytes as writeNumberForm(out, static_cast<double>(v)), written
 // several times faster for the values of large files (distances, lengths,
-// coordinates): one 64 by 64 bit multiply and a shift give the sixteen
-// digits of most single-precision values.
+// coordinates): for values from about 1.8e-12 to 2^24 one fixed-point
+// multiply gives the sixteen digits, with no division; the others take the
+// double path.
 char* writeNumberForm(char* out, float v);
 
 // Reads the number at the start of `text`, if one is there, into `value`
