@@ -127,6 +127,30 @@ void BM_WriteNumberFormFloat(benchmark::State& state) {
   }
 }
 
+// A row of a matrix file: the distances one after another into one buffer,
+// through the double writer (arg 0) or the single-precision one (arg 1).
+// Items are values, so the time of one is the inverse of items_per_second.
+void BM_WriteDistanceRow(benchmark::State& state) {
+  const auto& v = distanceFloats();
+  std::vector<char> text(v.size() * kora::NumberFormMaxSize);
+  const bool single = state.range(0) != 0;
+  for (auto _ : state) {
+    char* out = text.data();
+    if (single) {
+      for (const float d : v) {
+        out = kora::writeNumberForm(out, d);
+      }
+    } else {
+      for (const float d : v) {
+        out = kora::writeNumberForm(out, static_cast<double>(d));
+      }
+    }
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(v.size()));
+}
+
 // Shortest round-trip text: the usual fast way to write a double.
 void BM_ToCharsShortest(benchmark::State& state) {
   const auto& v = values();
@@ -158,6 +182,7 @@ BENCHMARK(BM_NumberForm);
 BENCHMARK(BM_WriteNumberForm);
 BENCHMARK(BM_WriteNumberFormFloatAsDouble)->Arg(0)->Arg(1);
 BENCHMARK(BM_WriteNumberFormFloat)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteDistanceRow)->Arg(0)->Arg(1);
 BENCHMARK(BM_ToCharsShortest);
 BENCHMARK(BM_ToCharsPrecision16);
 
