@@ -127,8 +127,23 @@ TEST(NumberFormOfFloat, SameBytesAsTheWidenedValueAtTheEdges) {
   EXPECT_EQ(floatForm(0.0625f), " 6.25E-002 ");
 }
 
+// The sanitizer builds run the sweep below more than ten times slower, so
+// they take a quarter of its bit patterns.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::uint32_t SweepStride = 4093;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::uint32_t SweepStride = 4093;
+#else
+constexpr std::uint32_t SweepStride = 1021;
+#endif
+#else
+constexpr std::uint32_t SweepStride = 1021;
+#endif
+
 // Every 1021st bit pattern (all exponents, both signs, about 4 million
-// values), then every value in runs around each power of ten.
+// values; every 4093rd under the sanitizers), then every value in runs
+// around each power of ten.
 TEST(NumberFormOfFloat, SameBytesAsTheWidenedValueOverASweep) {
   auto check = [](std::uint32_t bits) {
     const float v = std::bit_cast<float>(bits);
@@ -140,7 +155,7 @@ TEST(NumberFormOfFloat, SameBytesAsTheWidenedValueOverASweep) {
     }
     return true;
   };
-  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 1021) {
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += SweepStride) {
     ASSERT_TRUE(check(static_cast<std::uint32_t>(bits)));
   }
   for (int e = -13; e <= 8; ++e) {
