@@ -117,7 +117,11 @@ void inProcess(const kora::DistanceFile& file) {
   });
   kora::MatrixSink sink;
   std::size_t bytes = 0;
-  sink.write = [&](std::string_view piece) { bytes += piece.size(); };
+  sink.write = [&](std::span<const std::string_view> pieces) {
+    for (const std::string_view p : pieces) {
+      bytes += p.size();
+    }
+  };
   const double alone = secondsOf([&] { kora::buildDistanceMatrix(file, nullptr, sink); });
   kora::ThreadWorkers workers;
   const double shared = secondsOf([&] { kora::buildDistanceMatrix(file, &workers, sink); });

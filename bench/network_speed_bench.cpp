@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -127,7 +128,11 @@ void makeFiles() {
     std::ofstream(dirOf(n) / "NET.D11", std::ios::binary) << kora::distanceFileText(file);
     std::ofstream out(dirOf(n) / "NET.X11", std::ios::binary);
     kora::MatrixSink sink;
-    sink.write = [&](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); };
+    sink.write = [&](std::span<const std::string_view> pieces) {
+      for (const std::string_view p : pieces) {
+        out.write(p.data(), static_cast<std::streamsize>(p.size()));
+      }
+    };
     const kora::MatrixBuildResult r = kora::buildDistanceMatrix(file, &workers(), sink);
     if (!r.connected) {
       std::fprintf(stderr, "network_speed_bench: generated network of %d not connected\n", n);
@@ -138,14 +143,30 @@ void makeFiles() {
 
 // ------------------------------------------------------------ the steps
 
+// The build as the program stages the matrix file (the commit, which
+// waits for the disk, is left out, as the peer's write does not wait for
+// it either).
 void buildStep(int n) {
   BenchSession b(n);
   const kora::DistanceFile file = kora::readDistanceFile(b.s, "A:NET.D11");
-  std::FILE* out = std::fopen((dirOf(n) / "BUILT.X11").c_str(), "wb");
+  kora::FileStore::StagedWriter out(b.machine.files, "A:BUILT.X11");
   kora::MatrixSink sink;
-  sink.write = [&](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); };
+  sink.write = [&](std::span<const std::string_view> pieces) { out.write(pieces); };
   kora::buildDistanceMatrix(file, &workers(), sink);
-  std::fclose(out);
+  out.close();
+}
+
+// Before each timed build and peer run, outside the timing: the last run's
+// file is removed and every written byte is on the disk, so that no run
+// waits for another's bytes to go out (this disk takes a few hundred
+// megabytes a second, and the system holds back a writer once enough
+// bytes wait).
+void freshStart(int n) {
+  std::error_code ec;
+  for (const char* name : {".BUILT.X11.kora-new", "PEER.TXT"}) {
+    fs::remove(dirOf(n) / name, ec);
+  }
+  ::sync();
 }
 
 kora::DistanceMatrix readStep(int n) {
@@ -185,7 +206,8 @@ std::size_t pathStep(int n) {
 }
 
 // The peer: shortest paths from every source with the graph library, then
-// the values as text, one a line, to a file.
+// the values as text, one a line, to a file (with `to` empty: the shortest
+// paths alone).
 void peerStep(const kora::DistanceFile& file, const fs::path& to) {
   const kora::DirectDistances dm = kora::directDistances(file);
   const auto n = static_cast<std::size_t>(dm.nodes);
@@ -205,13 +227,17 @@ void peerStep(const kora::DistanceFile& file, const fs::path& to) {
   std::vector<std::size_t> predecessor(n);
   std::string text;
   text.reserve(n * 12);
-  std::FILE* out = std::fopen(to.c_str(), "wb");
+  std::FILE* out = to.empty() ? nullptr : std::fopen(to.c_str(), "wb");
   for (std::size_t s = 0; s < n; ++s) {
     boost::dijkstra_shortest_paths_no_color_map(
         g, s,
         boost::distance_map(distance.data())
             .predecessor_map(predecessor.data())
             .distance_inf(std::numeric_limits<float>::infinity()));
+    if (out == nullptr) {
+      benchmark::DoNotOptimize(distance.data());
+      continue;
+    }
     text.clear();
     char buf[32];
     for (const float d : distance) {
@@ -221,7 +247,21 @@ void peerStep(const kora::DistanceFile& file, const fs::path& to) {
     }
     std::fwrite(text.data(), 1, text.size(), out);
   }
-  std::fclose(out);
+  if (out != nullptr) {
+    std::fclose(out);
+  }
+}
+
+// The program's shortest distances from every source on one thread, the
+// rows thrown away: the part of the build the peer's graph library does.
+void solveStep(const kora::DistanceFile& file) {
+  const kora::DirectDistances dm = kora::directDistances(file);
+  kora::ShortestDistances solver(dm);
+  std::vector<float> row(static_cast<std::size_t>(dm.nodes));
+  for (int s = 1; s <= dm.nodes; ++s) {
+    solver.fromSource(s, row.data());
+    benchmark::DoNotOptimize(row.data());
+  }
 }
 
 // The data-file reader taking the items one by one, as the matrix file
@@ -268,6 +308,7 @@ ChildRun inChild(const std::function<void()>& step) {
 void measureInChildren() {
   for (const int n : sizes) {
     const std::string k = std::to_string(n);
+    freshStart(n);
     childRuns["build " + k] = inChild([n] { buildStep(n); });
     childRuns["read " + k] = inChild([n] { benchmark::DoNotOptimize(readStep(n)); });
     childRuns["p5 " + k] = inChild([n] { benchmark::DoNotOptimize(locationStep(n, 5)); });
@@ -290,10 +331,16 @@ void record(benchmark::State& state, const std::string& name, Clock::duration to
 void registerAll() {
   for (const int n : sizes) {
     const std::string k = std::to_string(n);
-    const auto timedLoop = [](const std::string& name, std::function<void()> step) {
-      return [name, step](benchmark::State& st) {
+    const auto timedLoop = [](const std::string& name, std::function<void()> step,
+                              std::function<void()> before = nullptr) {
+      return [name, step, before](benchmark::State& st) {
         Clock::duration total{};
         for (auto _ : st) {
+          if (before) {
+            st.PauseTiming();
+            before();
+            st.ResumeTiming();
+          }
           const auto start = Clock::now();
           step();
           total += Clock::now() - start;
@@ -309,13 +356,20 @@ void registerAll() {
           ->Iterations(iterations);
     };
     const int few = n >= 10000 ? 1 : 3;
-    reg("MatrixBuild/" + k, timedLoop("build " + k, [n] { buildStep(n); }), few);
+    reg("MatrixBuild/" + k, timedLoop("build " + k, [n] { buildStep(n); }, [n] { freshStart(n); }),
+        few);
     if (n <= 4000) {
       reg("PeerAllPairsAndTextWrite/" + k, timedLoop("peer " + k, [n] {
             const kora::DistanceFile file =
                 kora::parseDistanceFile(bytesOf(dirOf(n) / "NET.D11"), 1);
             peerStep(file, dirOf(n) / "PEER.TXT");
-          }), few);
+          }, [n] { freshStart(n); }), few);
+      reg("SolveOnOneThread/" + k, timedLoop("solve " + k, [n] {
+            solveStep(kora::parseDistanceFile(bytesOf(dirOf(n) / "NET.D11"), 1));
+          }), 1);
+      reg("PeerSolveOnOneThread/" + k, timedLoop("peer solve " + k, [n] {
+            peerStep(kora::parseDistanceFile(bytesOf(dirOf(n) / "NET.D11"), 1), {});
+          }), 1);
       reg("MatrixReadOneByOne/" + k, timedLoop("read one by one " + k, [n] {
             benchmark::DoNotOptimize(oneByOne(bytesOf(dirOf(n) / "NET.X11")));
           }), 1);

@@ -4,7 +4,10 @@
 //
 // The values are what the data files hold: single-precision reals widened to
 // double (distances with fractions, coordinates, small weights) and whole
-// numbers (counts, point and node numbers).
+// numbers (counts, point and node numbers). The single-precision writer is
+// measured on the same mix and on the lines of a distance matrix (sums of
+// road lengths from a fraction of a unit to tens of thousands), against the
+// double writer given the same values widened.
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +47,41 @@ const std::vector<double>& values() {
   return v;
 }
 
+// The mix above as single-precision values (all of them are).
+const std::vector<float>& mixedFloats() {
+  static const std::vector<float> v = [] {
+    std::vector<float> out;
+    for (double d : values()) {
+      out.push_back(static_cast<float>(d));
+    }
+    return out;
+  }();
+  return v;
+}
+
+// Shortest-path distances: sums of a few dozen road lengths.
+const std::vector<float>& distanceFloats() {
+  static const std::vector<float> v = [] {
+    std::mt19937 rng(4000);
+    std::uniform_real_distribution<float> link(0.5f, 900.0f);
+    std::uniform_int_distribution<int> links(1, 60);
+    std::vector<float> out;
+    for (int i = 0; i < 4096; ++i) {
+      float sum = 0;
+      for (int k = links(rng); k > 0; --k) {
+        sum += link(rng);
+      }
+      out.push_back(sum);
+    }
+    return out;
+  }();
+  return v;
+}
+
+const std::vector<float>& floatSet(int which) {
+  return which == 0 ? distanceFloats() : mixedFloats();
+}
+
 void BM_NumberForm(benchmark::State& state) {
   const auto& v = values();
   std::size_t i = 0;
@@ -62,6 +100,55 @@ void BM_WriteNumberForm(benchmark::State& state) {
     benchmark::DoNotOptimize(end);
     benchmark::ClobberMemory();
   }
+}
+
+// The single-precision values through the double writer (arg 0: distances,
+// 1: the mix).
+void BM_WriteNumberFormFloatAsDouble(benchmark::State& state) {
+  const auto& v = floatSet(static_cast<int>(state.range(0)));
+  char buf[kora::NumberFormMaxSize];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end = kora::writeNumberForm(buf, static_cast<double>(v[i++ & 4095]));
+    benchmark::DoNotOptimize(end);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The same values through the single-precision writer.
+void BM_WriteNumberFormFloat(benchmark::State& state) {
+  const auto& v = floatSet(static_cast<int>(state.range(0)));
+  char buf[kora::NumberFormMaxSize];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end = kora::writeNumberForm(buf, v[i++ & 4095]);
+    benchmark::DoNotOptimize(end);
+    benchmark::ClobberMemory();
+  }
+}
+
+// A row of a matrix file: the distances one after another into one buffer,
+// through the double writer (arg 0) or the single-precision one (arg 1).
+// Items are values, so the time of one is the inverse of items_per_second.
+void BM_WriteDistanceRow(benchmark::State& state) {
+  const auto& v = distanceFloats();
+  std::vector<char> text(v.size() * kora::NumberFormMaxSize);
+  const bool single = state.range(0) != 0;
+  for (auto _ : state) {
+    char* out = text.data();
+    if (single) {
+      for (const float d : v) {
+        out = kora::writeNumberForm(out, d);
+      }
+    } else {
+      for (const float d : v) {
+        out = kora::writeNumberForm(out, static_cast<double>(d));
+      }
+    }
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(v.size()));
 }
 
 // Shortest round-trip text: the usual fast way to write a double.
@@ -93,6 +180,9 @@ void BM_ToCharsPrecision16(benchmark::State& state) {
 
 BENCHMARK(BM_NumberForm);
 BENCHMARK(BM_WriteNumberForm);
+BENCHMARK(BM_WriteNumberFormFloatAsDouble)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteNumberFormFloat)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteDistanceRow)->Arg(0)->Arg(1);
 BENCHMARK(BM_ToCharsShortest);
 BENCHMARK(BM_ToCharsPrecision16);
 

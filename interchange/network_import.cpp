@@ -637,14 +637,15 @@ int runImportNetwork(const std::vector<std::string>& args, const CommandOutput& 
       files.stageWrite(names.distance, distanceFileText(distances), false);
       note("Creating distance matrix file.  This may take some time.");
       current = names.matrix;
-      bool first = true;
       const int nodes = distances.highestNode;
       int shown = 0;
+      FileStore::StagedWriter matrixOut(files, names.matrix);
       MatrixSink sink;
-      sink.write = [&](std::string_view bytes) {
-        files.stageWrite(names.matrix, bytes, !first);
-        first = false;
-        matrixBytes += bytes.size();
+      sink.write = [&](std::span<const std::string_view> pieces) {
+        matrixOut.write(pieces);
+        for (const std::string_view p : pieces) {
+          matrixBytes += p.size();
+        }
       };
       sink.progress = [&](int source) {
         // A line every tenth of the rows, and the last.
@@ -657,6 +658,7 @@ int runImportNetwork(const std::vector<std::string>& args, const CommandOutput& 
         }
       };
       result = buildDistanceMatrix(distances, workers, sink);
+      matrixOut.close();
       if (!result.connected) {
         discard();
         throw InterchangeError(

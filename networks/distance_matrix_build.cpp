@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -57,77 +56,108 @@ DirectDistances directDistances(const DistanceFile& file) {
 }
 
 ShortestDistances::ShortestDistances(const DirectDistances& dm)
-    : dm_(dm),
-      tentative_(static_cast<std::size_t>(dm.nodes)),
-      settled_(static_cast<std::size_t>(dm.nodes)) {}
-
-void ShortestDistances::push(float distance, std::int32_t node) {
-  const std::uint32_t key = std::bit_cast<std::uint32_t>(distance);
-  const int bucket = key == lastKey_ ? 0 : 32 - std::countl_zero(key ^ lastKey_);
-  buckets_[bucket].push_back({key, node});
-  ++queued_;
+    : nodes_(dm.nodes),
+      first_(dm.first),
+      arcs_(dm.to.size()),
+      at_(static_cast<std::size_t>(dm.nodes)) {
+  for (std::size_t k = 0; k < arcs_.size(); ++k) {
+    arcs_[k] = {dm.to[k] - 1, dm.length[k]};
+  }
+  heap_.reserve(static_cast<std::size_t>(dm.nodes));
 }
 
-bool ShortestDistances::pop(Entry& e) {
-  if (queued_ == 0) {
-    return false;
+void ShortestDistances::siftUp(std::size_t place, Queued q) {
+  while (place > 0) {
+    const std::size_t parent = (place - 1) / 4;
+    if (!(q.key < heap_[parent].key)) {
+      break;
+    }
+    heap_[place] = heap_[parent];
+    at_[static_cast<std::size_t>(heap_[place].node)] = static_cast<std::int32_t>(place);
+    place = parent;
   }
-  if (buckets_[0].empty()) {
-    int i = 1;
-    while (buckets_[i].empty()) {
-      ++i;
+  heap_[place] = q;
+  at_[static_cast<std::size_t>(q.node)] = static_cast<std::int32_t>(place);
+}
+
+ShortestDistances::Queued ShortestDistances::popLeast() {
+  const Queued least = heap_.front();
+  const Queued last = heap_.back();
+  heap_.pop_back();
+  const std::size_t size = heap_.size();
+  if (size > 0) {
+    // The last entry sinks from the root to where it belongs.
+    std::size_t place = 0;
+    for (;;) {
+      const std::size_t child = 4 * place + 1;
+      if (child >= size) {
+        break;
+      }
+      std::size_t best = child;
+      if (child + 4 <= size) {
+        // Four children: the least of two pairs, then of the two.
+        const Queued* c = heap_.data() + child;
+        const std::size_t a = c[1].key < c[0].key ? 1 : 0;
+        const std::size_t b = c[3].key < c[2].key ? 3 : 2;
+        best = child + (c[b].key < c[a].key ? b : a);
+      } else {
+        for (std::size_t c = child + 1; c < size; ++c) {
+          if (heap_[c].key < heap_[best].key) {
+            best = c;
+          }
+        }
+      }
+      if (!(heap_[best].key < last.key)) {
+        break;
+      }
+      heap_[place] = heap_[best];
+      at_[static_cast<std::size_t>(heap_[place].node)] = static_cast<std::int32_t>(place);
+      place = best;
     }
-    std::vector<Entry>& from = buckets_[i];
-    std::uint32_t least = from.front().key;
-    for (const Entry& x : from) {
-      least = std::min(least, x.key);
-    }
-    lastKey_ = least;
-    for (const Entry& x : from) {
-      const int bucket = x.key == lastKey_ ? 0 : 32 - std::countl_zero(x.key ^ lastKey_);
-      buckets_[bucket].push_back(x);
-    }
-    from.clear();
+    heap_[place] = last;
+    at_[static_cast<std::size_t>(last.node)] = static_cast<std::int32_t>(place);
   }
-  e = buckets_[0].back();
-  buckets_[0].pop_back();
-  --queued_;
-  return true;
+  return least;
 }
 
 bool ShortestDistances::fromSource(int source, float* row) {
-  std::fill(tentative_.begin(), tentative_.end(), NoLinkDistance);
-  std::fill(settled_.begin(), settled_.end(), std::uint8_t{0});
-  for (std::vector<Entry>& b : buckets_) {
-    b.clear();
-  }
-  lastKey_ = 0;
-  queued_ = 0;
+  const auto n = static_cast<std::size_t>(nodes_);
+  std::fill(row, row + n, NoLinkDistance);
+  std::fill(at_.begin(), at_.end(), NotReached);
+  heap_.clear();
   const auto s = static_cast<std::size_t>(source - 1);
-  tentative_[s] = 0;
-  push(0.0f, source - 1);
-  Entry e{};
-  while (pop(e)) {
+  row[s] = 0;
+  heap_.push_back({0.0f, source - 1});
+  at_[s] = 0;
+  std::size_t settled = 0;
+  while (!heap_.empty()) {
+    const Queued e = popLeast();
     const auto u = static_cast<std::size_t>(e.node);
-    if (settled_[u] != 0 || e.key != std::bit_cast<std::uint32_t>(tentative_[u])) {
-      continue;  // an entry overtaken by a shorter one
-    }
-    settled_[u] = 1;
-    const float tu = tentative_[u];
-    const auto end = static_cast<std::size_t>(dm_.first[u + 1]);
-    for (auto k = static_cast<std::size_t>(dm_.first[u]); k < end; ++k) {
-      const auto v = static_cast<std::size_t>(dm_.to[k] - 1);
+    at_[u] = Settled;
+    ++settled;
+    const float tu = e.key;
+    const Arc* arc = arcs_.data() + first_[u];
+    const Arc* const end = arcs_.data() + first_[u + 1];
+    for (; arc != end; ++arc) {
+      const auto v = static_cast<std::size_t>(arc->to);
       // The sum is rounded to a 32-bit real before it is compared.
-      const float through = tu + dm_.length[k];
-      if (through < tentative_[v] && settled_[v] == 0 && v != s) {
-        tentative_[v] = through;
-        push(through, static_cast<std::int32_t>(v));
+      const float through = tu + arc->length;
+      if (through < row[v]) {
+        const std::int32_t place = at_[v];
+        if (place == Settled) {
+          continue;
+        }
+        row[v] = through;
+        if (place == NotReached) {
+          heap_.emplace_back();
+          siftUp(heap_.size() - 1, {through, arc->to});
+        } else {
+          siftUp(static_cast<std::size_t>(place), {through, arc->to});
+        }
       }
     }
   }
-  std::copy(tentative_.begin(), tentative_.end(), row);
-  return std::all_of(tentative_.begin(), tentative_.end(),
-                     [](float t) { return t < NoLinkDistance; });
+  return settled == n;
 }
 
 namespace {
@@ -146,40 +176,73 @@ bool formatRow(const float* row, int n, std::string& text) {
   return gaps;
 }
 
-// Collects rows into pieces for the sink.
-class PieceWriter {
+// Hands the rows to the sink in order, about a megabyte at a time, without
+// copying them: a row's text is taken by swapping buffers, and the caller
+// gets back an emptied one to fill again.
+class RowWriter {
  public:
-  PieceWriter(const MatrixSink& sink, int count) : sink_(sink) {
-    out_.reserve(sink.pieceBytes + 1024);
-    out_.resize(NumberFormMaxSize + 2);
-    out_.resize(static_cast<std::size_t>(writeMatrixLine(out_.data(), static_cast<float>(count)) - out_.data()));
+  RowWriter(const MatrixSink& sink, int count) : sink_(sink) {
+    countLine_.resize(NumberFormMaxSize + 2);
+    countLine_.resize(static_cast<std::size_t>(
+        writeMatrixLine(countLine_.data(), static_cast<float>(count)) - countLine_.data()));
   }
-  void add(const std::string& rowText, int source) {
-    out_ += rowText;
-    if (out_.size() >= sink_.pieceBytes) {
-      flush(source);
-    } else if (sink_.progress) {
-      sink_.progress(source);
+  void add(std::string& rowText, int source) {
+    if (held_ == rows_.size()) {
+      rows_.emplace_back();
+    }
+    rows_[held_].swap(rowText);
+    rowText.clear();
+    bytes_ += rows_[held_].size();
+    ++held_;
+    sources_.push_back(source);
+    if (bytes_ >= sink_.pieceBytes) {
+      flush();
     }
   }
-  void flush(int source) {
-    if (!out_.empty()) {
-      sink_.write(out_);
-      out_.clear();
-    }
+  void finish(int lastSource) {
+    flush();
     if (sink_.progress) {
-      sink_.progress(source);
+      sink_.progress(lastSource);
     }
   }
 
  private:
+  void flush() {
+    if (!first_ && held_ == 0) {
+      return;
+    }
+    views_.clear();
+    if (first_) {
+      views_.emplace_back(countLine_);
+      first_ = false;
+    }
+    for (std::size_t i = 0; i < held_; ++i) {
+      views_.emplace_back(rows_[i]);
+    }
+    sink_.write(views_);
+    held_ = 0;
+    bytes_ = 0;
+    if (sink_.progress) {
+      for (const int source : sources_) {
+        sink_.progress(source);
+      }
+    }
+    sources_.clear();
+  }
+
   const MatrixSink& sink_;
-  std::string out_;
+  std::string countLine_;
+  bool first_ = true;
+  std::vector<std::string> rows_;  // the first held_ are rows to write
+  std::size_t held_ = 0;
+  std::size_t bytes_ = 0;
+  std::vector<int> sources_;
+  std::vector<std::string_view> views_;
 };
 
 MatrixBuildResult buildOnThisThread(const DirectDistances& dm, const MatrixSink& sink) {
   MatrixBuildResult result;
-  PieceWriter writer(sink, dm.nodes);
+  RowWriter writer(sink, dm.nodes);
   ShortestDistances solver(dm);
   std::vector<float> row(static_cast<std::size_t>(dm.nodes));
   std::string text;
@@ -191,7 +254,7 @@ MatrixBuildResult buildOnThisThread(const DirectDistances& dm, const MatrixSink&
     result.directionalGaps = formatRow(row.data(), dm.nodes, text) || result.directionalGaps;
     writer.add(text, s);
   }
-  writer.flush(dm.nodes);
+  writer.finish(dm.nodes);
   return result;
 }
 
@@ -207,11 +270,11 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
     bool gaps = false;
   };
   const int n = dm.nodes;
-  // Rows enough for a few pieces (about 20 bytes a value), so that the
-  // workers go on while the writer hands a piece to the file.
+  // Rows for some 32 megabytes (about 20 bytes a value), so that the
+  // workers go on while the writer hands rows to the file.
   const std::size_t rowBytes = static_cast<std::size_t>(n) * 20;
   const int slotCount = static_cast<int>(std::clamp<std::size_t>(
-      4 * sink.pieceBytes / rowBytes, static_cast<std::size_t>(3 * workers.count()),
+      (std::size_t{32} << 20) / rowBytes, static_cast<std::size_t>(3 * workers.count()),
       static_cast<std::size_t>(std::max(n, 3 * workers.count()))));
   std::vector<Slot> slots(static_cast<std::size_t>(slotCount));
   std::mutex mutex;
@@ -273,7 +336,7 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
       slotFree.notify_all();
     };
     try {
-      PieceWriter writer(sink, n);
+      RowWriter writer(sink, n);
       // Rows are taken a run at a time: one lock, and a wake-up only for
       // workers that wait for a slot.
       constexpr int RunMax = 16;
@@ -321,7 +384,7 @@ MatrixBuildResult buildOnWorkers(const DirectDistances& dm, Workers& workers,
       }
       stopWorkers();
       if (result.connected && !outOfMemory) {
-        writer.flush(n);
+        writer.finish(n);
       }
     } catch (...) {
       stopWorkers();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -40,23 +41,27 @@ class ShortestDistances {
   bool fromSource(int source, float* row);
 
  private:
-  // A queue of nodes by tentative distance whose smallest key never goes
-  // down between pops (distances are at least 0), kept in buckets by the
-  // highest bit in which a key differs from the last one taken: the bits
-  // of a 32-bit real at least 0 are in the order of its value.
-  struct Entry {
-    std::uint32_t key;
+  // The links of a node side by side, for one cache line per few links.
+  struct Arc {
+    std::int32_t to;  // 0-based
+    float length;
+  };
+  // The nodes reached and not yet settled, in a 4-ary heap by tentative
+  // distance; at_[v] is v's place in it, or one of the marks below.
+  struct Queued {
+    float key;
     std::int32_t node;
   };
-  void push(float distance, std::int32_t node);
-  bool pop(Entry& e);
+  static constexpr std::int32_t NotReached = -1;
+  static constexpr std::int32_t Settled = -2;
+  void siftUp(std::size_t place, Queued q);
+  Queued popLeast();
 
-  const DirectDistances& dm_;
-  std::vector<float> tentative_;
-  std::vector<std::uint8_t> settled_;
-  std::vector<Entry> buckets_[33];
-  std::uint32_t lastKey_ = 0;
-  int queued_ = 0;
+  int nodes_;
+  std::vector<std::int32_t> first_;
+  std::vector<Arc> arcs_;
+  std::vector<Queued> heap_;
+  std::vector<std::int32_t> at_;
 };
 
 // The outcome of a matrix build.
@@ -68,15 +73,15 @@ struct MatrixBuildResult {
 };
 
 // Where the bytes of the matrix file go, and what the build reports while
-// it runs. `write` gets the file's bytes in order, in pieces of a few
-// megabytes, the first holding the count line; `progress` gets the source
-// of each row as the row is taken for the file, and the last one again at
-// the end. Either may
-// raise a numbered error; the build then stops.
+// it runs. `write` gets the file's bytes in order, whole rows at a time as
+// soon as they hold `pieceBytes` (the first call begins with the count
+// line); the pieces stay valid only during the call. `progress` gets the
+// source of each row once its bytes are written, and the last one again at
+// the end. Either may raise a numbered error; the build then stops.
 struct MatrixSink {
-  std::function<void(std::string_view)> write;
+  std::function<void(std::span<const std::string_view> pieces)> write;
   std::function<void(int source)> progress;
-  std::size_t pieceBytes = std::size_t{8} << 20;
+  std::size_t pieceBytes = std::size_t{1} << 20;
 };
 
 // The distance-matrix file of `file`, row by row. Rows are computed on the

@@ -152,14 +152,18 @@ MatrixBuildResult makeMatrixFile(Session& s, const LinkageNames& names,
   print(s, "Creating distance matrix file.  This may take some time.");
   beepAndClearBottomLine(s);
   print(s, "Now processing Node no.");
-  bool first = true;
-  MatrixSink sink;
-  sink.write = [&](std::string_view bytes) {
-    stage(s, names.matrix, bytes, !first, loc::WriteDistanceMatrixFile);
-    first = false;
-  };
-  sink.progress = [&](int source) { showProgress(s, source); };
-  return buildDistanceMatrix(file, s.machine.workers, sink);
+  try {
+    FileStore::StagedWriter out(s.machine.files, names.matrix);
+    MatrixSink sink;
+    sink.write = [&](std::span<const std::string_view> pieces) { out.write(pieces); };
+    sink.progress = [&](int source) { showProgress(s, source); };
+    const MatrixBuildResult result = buildDistanceMatrix(file, s.machine.workers, sink);
+    out.close();
+    return result;
+  } catch (const NumberedError& e) {
+    // The build's own errors carry their place; the file's have none.
+    raiseError(e.number, e.location != 0 ? e.location : loc::WriteDistanceMatrixFile);
+  }
 }
 
 // The staged files of an unfinished set are dropped, so the old set stays

@@ -243,6 +243,8 @@ void writeDistanceFile(Session& s, const std::string& name, const DistanceFile& 
 
 // ---------------------------------------------------------------- matrix
 
+// The single-precision writer: the bytes of the value widened to double,
+// written several times faster (a matrix file holds N^2 values).
 char* writeMatrixLine(char* out, float v) {
   out = writeNumberForm(out, v);
   *out++ = '\r';

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,27 +144,70 @@ void checkPart(const std::string& part) {
   }
 }
 
-void writeFully(int fd, std::string_view bytes, const FileStore::Faults& faults, int& writes,
-                const fs::path& path) {
+// Bytes go to the system at most this many at a call: much larger writes
+// of a file being made were seen to take many times longer a byte.
+constexpr std::size_t WriteSliceBytes = std::size_t{1} << 20;
+
+// The pieces written in order, as one write of bytes for the faults.
+void writeGathered(int fd, std::span<const std::string_view> pieces,
+                   const FileStore::Faults& faults, int& writes, const fs::path& path) {
   if (faults.beforeStep) {
     faults.beforeStep(path);
   }
   if (faults.writeError != 0 && writes++ >= faults.writesBeforeError) {
     // Half the bytes reach the disk before the failure, as on a full disk.
-    (void)!::write(fd, bytes.data(), bytes.size() / 2);
+    std::size_t total = 0;
+    for (const std::string_view p : pieces) {
+      total += p.size();
+    }
+    std::size_t half = total / 2;
+    for (const std::string_view p : pieces) {
+      const std::size_t n = std::min(half, p.size());
+      (void)!::write(fd, p.data(), n);
+      half -= n;
+    }
     fail(numberForErrno(faults.writeError));
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  constexpr std::size_t MaxVectors = 64;
+  iovec vectors[MaxVectors];
+  std::size_t piece = 0;
+  std::size_t offset = 0;  // bytes of pieces[piece] already written
+  while (piece < pieces.size()) {
+    // The next slice: whole pieces, or a part of a large one.
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    for (std::size_t k = piece, from = offset;
+         k < pieces.size() && count < MaxVectors && bytes < WriteSliceBytes; ++k, from = 0) {
+      const std::size_t n = std::min(pieces[k].size() - from, WriteSliceBytes - bytes);
+      if (n > 0) {
+        vectors[count++] = {const_cast<char*>(pieces[k].data() + from), n};
+        bytes += n;
+      }
+    }
+    if (count == 0) {
+      break;  // only empty pieces are left
+    }
+    const ssize_t n = ::writev(fd, vectors, static_cast<int>(count));
     if (n < 0) {
       if (errno == EINTR) {
         continue;
       }
       fail(numberForErrno(errno));
     }
-    done += static_cast<std::size_t>(n);
+    // Past the bytes written.
+    auto done = static_cast<std::size_t>(n);
+    while (piece < pieces.size() && done >= pieces[piece].size() - offset) {
+      done -= pieces[piece].size() - offset;
+      offset = 0;
+      ++piece;
+    }
+    offset += done;
   }
+}
+
+void writeFully(int fd, std::string_view bytes, const FileStore::Faults& faults, int& writes,
+                const fs::path& path) {
+  writeGathered(fd, std::span<const std::string_view>(&bytes, 1), faults, writes, path);
 }
 
 // A file that is there may be replaced, added to or deleted only when it is
@@ -672,6 +716,75 @@ void FileStore::stageWrite(std::string_view name, std::string_view bytes, bool a
   } catch (...) {
     ::close(fd);
     throw;
+  }
+  if (::close(fd) != 0) {
+    fail(numberForErrno(errno));
+  }
+}
+
+FileStore::StagedWriter::StagedWriter(const FileStore& store, std::string_view name)
+    : store_(store) {
+  const fs::path target = store.pathForWriting(name);
+  checkReplaceable(target);
+  path_ = stagedPathOf(target);
+  if (fs::is_symlink(path_)) {
+    ::unlink(path_.c_str());
+  }
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+               0666);
+  if (fd_ < 0) {
+    fail(numberForErrno(errno));
+  }
+}
+
+FileStore::StagedWriter::~StagedWriter() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+// Room on the disk up to `end` and some way beyond, taken at once. Where
+// the file system cannot do that, or the disk has not that much room left,
+// the writes go on without: they find out for themselves whether the bytes
+// fit.
+void FileStore::StagedWriter::reserve(std::uint64_t end) {
+  constexpr std::uint64_t Step = std::uint64_t{32} << 20;
+  if (!reserving_ || end <= reserved_) {
+    return;
+  }
+  const std::uint64_t to = std::max(end, reserved_ + Step);
+  if (::fallocate(fd_, 0, static_cast<off_t>(reserved_), static_cast<off_t>(to - reserved_)) ==
+      0) {
+    reserved_ = to;
+  } else {
+    reserving_ = false;
+  }
+}
+
+void FileStore::StagedWriter::write(std::span<const std::string_view> pieces) {
+  if (fd_ < 0) {
+    fail(err::DeviceIo);  // written after close
+  }
+  std::uint64_t bytes = 0;
+  for (const std::string_view p : pieces) {
+    bytes += p.size();
+  }
+  reserve(written_ + bytes);
+  writeGathered(fd_, pieces, store_.faults_, store_.writes_, path_);
+  written_ += bytes;
+}
+
+void FileStore::StagedWriter::close() {
+  if (fd_ < 0) {
+    return;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  // Room taken ahead and not used goes back.
+  if (reserved_ > written_ && ::ftruncate(fd, static_cast<off_t>(written_)) != 0) {
+    const int e = errno;
+    ::close(fd);
+    fail(numberForErrno(e));
   }
   if (::close(fd) != 0) {
     fail(numberForErrno(errno));

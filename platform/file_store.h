@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,32 @@ class FileStore {
   // holds; staged files of `names` that no journal decided are dropped (the
   // old files stay). Call it before the files of a set are read or staged.
   void stageWrite(std::string_view name, std::string_view bytes, bool append) const;
+  // A staged file written in order by its owner and kept open between the
+  // writes: a distance matrix of hundreds of megabytes comes a few rows at
+  // a time. Each write() is one write of bytes for the faults. Disk space
+  // is taken ahead in large steps, so the system need not find room at
+  // every write; close() gives the file its length. A file not closed stays
+  // staged, for discardStaged or the next settleSet to drop.
+  class StagedWriter {
+   public:
+    StagedWriter(const FileStore& store, std::string_view name);
+    ~StagedWriter();
+    StagedWriter(const StagedWriter&) = delete;
+    StagedWriter& operator=(const StagedWriter&) = delete;
+    void write(std::span<const std::string_view> pieces);
+    void write(std::string_view bytes) { write(std::span<const std::string_view>(&bytes, 1)); }
+    void close();
+
+   private:
+    void reserve(std::uint64_t end);
+
+    const FileStore& store_;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::uint64_t written_ = 0;
+    std::uint64_t reserved_ = 0;  // the file's length while it is written
+    bool reserving_ = true;
+  };
   void discardStaged(std::string_view name) const;
   void commitSet(std::string_view setName, const std::vector<std::string>& names) const;
   void settleSet(std::string_view setName, const std::vector<std::string>& names) const;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -174,10 +175,188 @@ char* writeNumberText(char* out, double v) {
   return out;
 }
 
+// A single-precision value is m * 2^(b - 23) with m in [2^23, 2^24) and
+// b its binary exponent. The quick path takes the values that are not whole
+// with b from -39 to 22 (about 1.8e-12 to 8.4e6) and the whole ones below
+// 2^24; the others are few in any file and take the double path.
+constexpr int QuickLowestBinaryExponent = -39;
+constexpr int QuickHighestBinaryExponent = 23;
+
+// Per binary exponent b: the decimal exponent j of 2^b (the largest j with
+// 10^j <= 2^b), the least m at which m * 2^(b - 23) reaches 10^(j + 1)
+// (2^24 when no m does), and for each of the value's two possible decimal
+// exponents E = j and j + 1 the factor 5^k * 2^(64 + k + b - 23), k = 15 - E.
+// m times that factor is the value times 10^k in 64.64 fixed point,
+// exactly: k is at most 27 and the exponent of 2 at least 28, so the factor
+// is a whole number, and the value times 10^k is below 10^16, so the
+// product fits in 128 bits.
+struct QuickScaleTable {
+  struct Entry {
+    int exponent;
+    std::uint32_t threshold;
+    u128 factor[2];
+  };
+  static constexpr int Count = QuickHighestBinaryExponent - QuickLowestBinaryExponent + 1;
+  Entry e[Count];
+  constexpr QuickScaleTable() : e{} {
+    for (int i = 0; i < Count; ++i) {
+      const int b = QuickLowestBinaryExponent + i;
+      int j = 0;
+      if (b >= 0) {
+        while (Pow10.p[j + 1] <= (u128{1} << b)) {
+          ++j;
+        }
+      } else {
+        // The largest j < 0 with 10^j <= 2^b, that is 2^-b <= 10^-j.
+        j = -1;
+        while (Pow10.p[-j] < (u128{1} << -b)) {
+          --j;
+        }
+      }
+      const int next = j + 1;
+      u128 threshold = 0;
+      if (next >= 0) {
+        threshold = Pow10.p[next] << (23 - b);
+      } else {
+        const u128 whole = u128{1} << (23 - b);
+        const u128 unit = Pow10.p[-next];
+        threshold = (whole + unit - 1) / unit;
+      }
+      e[i].exponent = j;
+      e[i].threshold = threshold >= (u128{1} << 24) ? (1u << 24)
+                                                      : static_cast<std::uint32_t>(threshold);
+      for (int up = 0; up < 2; ++up) {
+        const int k = 15 - (j + up);
+        e[i].factor[up] = Pow5.p[k] << (64 + k + b - 23);
+      }
+    }
+  }
+};
+constexpr QuickScaleTable QuickScales;
+
+// The 16 digits of a non-whole single-precision value on the quick path
+// (m and b as above): q = m * 2^(b - 23) * 10^(15 - exponent), rounded to
+// nearest with ties to even, from one multiply: the whole part of the
+// fixed-point product is q before rounding, its fraction decides the
+// rounding. No branch depends on the value's size.
+struct SixteenDigits {
+  std::uint64_t q;  // in [10^15, 10^16)
+  int exponent;     // the decimal exponent of the first digit
+  bool fixed;       // the value is 0.1 or more (fixed notation)
+};
+
+inline SixteenDigits roundedDigits(std::uint32_t m, int b) {
+  const auto& entry = QuickScales.e[b - QuickLowestBinaryExponent];
+  const int up = m >= entry.threshold ? 1 : 0;
+  int exponent = entry.exponent + up;
+  const bool fixed = exponent >= -1;
+  const u128 scaled = m * entry.factor[up];
+  // Adding just under a half, or a half when the whole part is odd, carries
+  // into the whole part exactly when the rounding goes up.
+  const std::uint64_t odd = static_cast<std::uint64_t>(scaled >> 64) & 1;
+  std::uint64_t q =
+      static_cast<std::uint64_t>((scaled + ((std::uint64_t{1} << 63) - 1 + odd)) >> 64);
+  if (q == static_cast<std::uint64_t>(Pow10.p[16])) {
+    // Rounded up to a seventeenth digit.
+    q /= 10;
+    ++exponent;
+  }
+  return {q, exponent, fixed};
+}
+
+// The eight decimal digits of n < 10^8, leading zeros included, as the
+// values 0 to 9 in the bytes of a word, the first digit in the highest
+// byte. Worked in the lanes of one register: n splits into two lanes of 4
+// digits, each of those into two of 2, each of those into two of 1; a lane
+// x becomes (x / d) * 2^w + x % d as x + (x / d) * (2^w - d), with x / d
+// from a multiply and shift that divides exactly in range.
+inline std::uint64_t eightDigitValues(std::uint32_t n) {
+  std::uint64_t v = n + (n / 10000) * ((std::uint64_t{1} << 32) - 10000);
+  const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007F;
+  v += hundreds * ((1 << 16) - 100);
+  const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000F;
+  return v + tens * ((1 << 8) - 10);
+}
+
+constexpr std::uint64_t ZeroDigits = 0x3030303030303030;  // "00000000"
+
+// A word of digits with the first digit highest turned round: the first
+// character in the lowest byte, the order of the text from the word's low
+// end, in which the point is put in.
+inline std::uint64_t firstInLowestByte(std::uint64_t w) {
+  return __builtin_bswap64(w);  // a GCC and Clang builtin
+}
+
+// The bytes of `w` at out[0..8), its lowest byte first.
+inline void storeWord(char* out, std::uint64_t w) {
+  if constexpr (std::endian::native == std::endian::big) {
+    w = __builtin_bswap64(w);
+  }
+  std::memcpy(out, &w, 8);
+}
+
 }  // namespace
 
 char* writeNumberForm(char* out, double v) {
   out = writeNumberText(out, v);
+  *out++ = ' ';
+  return out;
+}
+
+// The text is built in registers, eight characters at a time, and stored in
+// runs of fixed length; the end is then set back to the characters that
+// count. The stores stay within the 24 characters of the longest form.
+char* writeNumberForm(char* out, float v) {
+  const auto bits = std::bit_cast<std::uint32_t>(v);
+  const int b = static_cast<int>(bits >> 23 & 0xFF) - 127;
+  if (b < QuickLowestBinaryExponent || b > QuickHighestBinaryExponent) {
+    // Zero, subnormal, tiny, huge, infinite or not a number.
+    return writeNumberForm(out, static_cast<double>(v));
+  }
+  *out++ = (bits >> 31) != 0 ? '-' : ' ';
+  const std::uint32_t m = (bits & 0x7FFFFF) | 0x800000;
+  // The bits of m below the binary point, moved to the top of a word less
+  // its highest bit (m's bits from the point up go to that bit and beyond).
+  if (((static_cast<std::uint64_t>(m) << (40 + b)) << 1) == 0) {
+    // Whole, 1 to 2^24 (b from 0 to 23): its digits without leading zeros.
+    const std::uint64_t digits = eightDigitValues(m >> (23 - b));
+    const auto leading = static_cast<unsigned>(std::countl_zero(digits)) / 8;
+    storeWord(out, firstInLowestByte((digits + ZeroDigits) << (8 * leading)));
+    out += 8 - static_cast<int>(leading);
+    *out++ = ' ';
+    return out;
+  }
+
+  const SixteenDigits r = roundedDigits(m, b);
+  const std::uint64_t high = eightDigitValues(static_cast<std::uint32_t>(r.q / 100000000));
+  const std::uint64_t low = eightDigitValues(static_cast<std::uint32_t>(r.q % 100000000));
+  // Digits up to the last that is not zero (the first never is).
+  const int count =
+      low != 0 ? 16 - static_cast<int>(static_cast<unsigned>(std::countr_zero(low)) / 8)
+               : 8 - static_cast<int>(static_cast<unsigned>(std::countr_zero(high)) / 8);
+  const std::uint64_t first = firstInLowestByte(high + ZeroDigits);
+  const std::uint64_t second = firstInLowestByte(low + ZeroDigits);
+
+  // A point after the first `point` digits: none before it for a value
+  // from 0.1 to 1, the whole digits from 1 on (at most 7, the value being
+  // below 2^23), one in the exponent form. It falls in the first word, so
+  // the 17 characters are that word with the point put in, the second word
+  // moved up by one, and the last digit.
+  const int point = r.fixed ? r.exponent + 1 : 1;
+  const std::uint64_t before = (std::uint64_t{1} << (8 * point)) - 1;
+  storeWord(out, (first & before) | (std::uint64_t{'.'} << (8 * point)) |
+                     ((first & ~before) << 8));
+  storeWord(out + 8, (second << 8) | (first >> 56));
+  out[16] = static_cast<char>(second >> 56);
+  out += count > point ? count + 1 : point;
+  if (!r.fixed) {
+    *out++ = 'E';
+    *out++ = r.exponent < 0 ? '-' : '+';
+    const int e = r.exponent < 0 ? -r.exponent : r.exponent;
+    *out++ = static_cast<char>('0' + e / 100);
+    *out++ = static_cast<char>('0' + e / 10 % 10);
+    *out++ = static_cast<char>('0' + e % 10);
+  }
   *out++ = ' ';
   return out;
 }

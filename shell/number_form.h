@@ -33,6 +33,13 @@ inline constexpr std::size_t NumberFormMaxSize = 24;
 // for writers of large files.
 char* writeNumberForm(char* out, double v);
 
+// The same bytes as writeNumberForm(out, static_cast<double>(v)), written
+// several times faster for the values of large files (distances, lengths,
+// coordinates): for values from about 1.8e-12 to 2^24 one fixed-point
+// multiply gives the sixteen digits, with no division; the others take the
+// double path.
+char* writeNumberForm(char* out, float v);
+
 // Reads the number at the start of `text`, if one is there, into `value`
 // and returns the count of characters it takes; 0 when `text` does not
 // start with a number (then `value` is 0). No spaces are skipped.

@@ -31,8 +31,10 @@ Built fastMatrix(const DistanceFile& file, Workers* workers = nullptr,
                  std::size_t pieceBytes = std::size_t{8} << 20) {
   Built b;
   MatrixSink sink;
-  sink.write = [&](std::string_view bytes) {
-    b.bytes += bytes;
+  sink.write = [&](std::span<const std::string_view> pieces) {
+    for (const std::string_view p : pieces) {
+      b.bytes += p;
+    }
     ++b.pieces;
   };
   sink.progress = [&](int source) {
@@ -294,7 +296,7 @@ TEST(DistanceMatrixBuild, AFailedWriteStopsTheWorkers) {
                                               {{1, 1, 2, 2}, {2, 2, 3, 2}});
   ThreadWorkers workers(2);
   MatrixSink sink;
-  sink.write = [](std::string_view) { throw NumberedError{61, 4608}; };
+  sink.write = [](std::span<const std::string_view>) { throw NumberedError{61, 4608}; };
   sink.pieceBytes = 1;
   try {
     buildDistanceMatrix(file, &workers, sink);
@@ -317,7 +319,7 @@ TEST(DistanceMatrixBuild, MemoryRunningOutIsErrorSeven) {
   const DistanceFile file = buildDistanceFile(Line, {{1, 1, 2, 2}, {2, 2, 3, 2}});
   NoThreads workers;
   MatrixSink sink;
-  sink.write = [](std::string_view) {};
+  sink.write = [](std::span<const std::string_view>) {};
   try {
     buildDistanceMatrix(file, &workers, sink);
     FAIL() << "no error";

@@ -198,16 +198,20 @@ TEST_F(LinkageSet, AStopAtAnyStepLeavesTheOldSetOrTheNextReaderCompletesTheNew) 
     writeBytes(dir / "DEMO.X11", oldSet.matrix);
   }
   // Up to the journal the old set stays; from the first rename on the next
-  // reader completes the new one.
-  const std::vector<std::string> expected = {"old", "old", "old", "old", "old",
-                                             "old", "new", "new", "new"};
+  // reader completes the new one. The matrix of some 9 MB comes in writes
+  // of a megabyte, so stops between them are tried too.
+  ASSERT_GE(outcome.size(), 12U);
+  std::vector<std::string> expected(outcome.size() - 3, "old");
+  expected.insert(expected.end(), 3, "new");
   EXPECT_EQ(outcome, expected);
 }
 
 TEST_F(LinkageSet, AFullDiskAtAnyWriteKeepsTheOldSet) {
-  // The scratch file, the linkage, the distance file, two matrix pieces
-  // and the journal.
-  for (int writes = 0; writes <= 5; ++writes) {
+  // The scratch file, the linkage, the distance file, the matrix's writes
+  // and the journal: the disk is full at each in turn, until the build
+  // needs fewer writes than it is allowed.
+  for (int writes = 0;; ++writes) {
+    ASSERT_LT(writes, 100);
     Harness h(bareHarness());
     FileStore::Faults faults;
     faults.writeError = ENOSPC;
@@ -215,8 +219,11 @@ TEST_F(LinkageSet, AFullDiskAtAnyWriteKeepsTheOldSet) {
     h.machine().files.injectFaults(faults);
     openMenuIn(h, dir);
     enterLinks(h, gridLinks());
-    EXPECT_TRUE(h.row(25).starts_with("Disk full -- cannot save this file.  Press any key."))
-        << writes;
+    if (!h.row(25).starts_with("Disk full -- cannot save this file.  Press any key.")) {
+      EXPECT_GE(writes, 8) << "the matrix is written in several pieces";
+      EXPECT_NE(setIn(dir), oldSet);
+      break;
+    }
     EXPECT_EQ(setIn(dir), oldSet) << writes;
     EXPECT_EQ(hiddenFiles(dir), std::vector<std::string>{}) << writes;
     h.keys(" ");

@@ -320,5 +320,62 @@ TEST_F(FileStoreTest, ASettleCompletesTheSetItsJournalNames) {
   EXPECT_TRUE(fs::exists(dir / "OUT.kora-new"));
 }
 
+TEST_F(FileStoreTest, AStagedWriterKeepsEveryByteInOrderAndTheExactLength) {
+  // Pieces small and large (over the megabyte a call) and empty ones, in
+  // several writes: the staged file holds them in order and no more, though
+  // room was taken ahead while it was written.
+  std::string expected;
+  std::vector<std::string> parts;
+  for (std::size_t k = 0; k < 40; ++k) {
+    std::size_t size = k % 7 == 0 ? 0 : k % 5 == 0 ? (std::size_t{3} << 20) + k : 1000 * k + 1;
+    std::string part(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+      part[i] = static_cast<char>('a' + (i * 7 + k) % 26);
+    }
+    parts.push_back(part);
+  }
+  int steps = 0;
+  FileStore::Faults faults;
+  faults.beforeStep = [&](const fs::path&) { ++steps; };
+  store.injectFaults(faults);
+  {
+    FileStore::StagedWriter out(store, "A:BIG.X11");
+    for (std::size_t k = 0; k < parts.size(); k += 4) {
+      std::vector<std::string_view> views(parts.begin() + static_cast<std::ptrdiff_t>(k),
+                                          parts.begin() + static_cast<std::ptrdiff_t>(k + 4));
+      out.write(views);
+      for (const std::string_view v : views) {
+        expected += v;
+      }
+    }
+    out.write("end");
+    expected += "end";
+    out.close();
+  }
+  EXPECT_EQ(steps, 11);
+  const fs::path staged = dir / ".BIG.X11.kora-new";
+  EXPECT_EQ(fs::file_size(staged), expected.size());
+  std::ifstream in(staged, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(bytes == expected);
+  store.commitSet("A:BIG.NW1", {"A:BIG.X11"});
+  EXPECT_EQ(fs::file_size(dir / "BIG.X11"), expected.size());
+}
+
+TEST_F(FileStoreTest, AStagedWriterOnAFullDiskFailsAndTheStagedFileIsDropped) {
+  std::ofstream(dir / "NET.X11") << "old";
+  FileStore::Faults faults;
+  faults.writeError = ENOSPC;
+  faults.writesBeforeError = 2;
+  store.injectFaults(faults);
+  FileStore::StagedWriter out(store, "A:NET.X11");
+  out.write("one");
+  out.write("two");
+  EXPECT_EQ(errorOf([&] { out.write("three"); }), err::DiskFull);
+  store.discardStaged("A:NET.X11");
+  EXPECT_FALSE(fs::exists(dir / ".NET.X11.kora-new"));
+  EXPECT_EQ(store.readAll("A:NET.X11"), "old");
+}
+
 }  // namespace
 }  // namespace kora

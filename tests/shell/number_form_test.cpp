@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kora {
 namespace {
@@ -80,6 +81,89 @@ TEST(NumberForm, WriteNumberFormFillsAtMostItsMaximum) {
     EXPECT_EQ(std::string(buf, end), numberForm(v));
   }
   EXPECT_EQ(numberForm(-1.2345678901234567e-308).size(), NumberFormMaxSize);
+}
+
+// The single-precision writer must give the bytes of the double one for the
+// same value widened. Its buffer is exactly the longest form, so the
+// sanitizer builds catch a store past it.
+std::string floatForm(float v) {
+  char buf[NumberFormMaxSize];
+  return std::string(buf, writeNumberForm(buf, v));
+}
+
+std::string widenedForm(float v) {
+  char buf[NumberFormMaxSize];
+  return std::string(buf, writeNumberForm(buf, static_cast<double>(v)));
+}
+
+TEST(NumberFormOfFloat, SameBytesAsTheWidenedValueAtTheEdges) {
+  constexpr float Inf = std::numeric_limits<float>::infinity();
+  std::vector<float> edges = {
+      0.0f, std::numeric_limits<float>::quiet_NaN(), Inf,
+      std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+      std::numeric_limits<float>::max(),
+      0.1f, 0.3f, 0.5f, 3.7f, 0.015625f, 99.99f, 123456.789f,
+      8388607.5f,                   // the largest value with a fraction
+      16777215.0f, 16777216.0f, 16777218.0f, 1e16f, 1e20f,
+      std::ldexp(1.0f, -39), std::ldexp(1.0f, -40), std::ldexp(1.0f, 23),
+      1.0000152587890625f,          // 17 digits ending in 5: a tie
+      1023.9998779296875f,          // another tie
+      1.00000011920928955f,         // 1 + 2^-23
+  };
+  // Powers of ten and their neighbours: where the decimal exponent changes.
+  for (int e = -14; e <= 17; ++e) {
+    const auto p = static_cast<float>(std::pow(10.0, e));
+    edges.insert(edges.end(), {p, std::nextafter(p, 0.0f), std::nextafter(p, Inf)});
+  }
+  for (float v : edges) {
+    EXPECT_EQ(floatForm(v), widenedForm(v)) << v;
+    EXPECT_EQ(floatForm(-v), widenedForm(-v)) << -v;
+  }
+  // The ties round to the even digit, as the double writer does.
+  EXPECT_EQ(floatForm(1.0000152587890625f), " 1.000015258789062 ");
+  EXPECT_EQ(floatForm(-0.0f), " 0 ");
+  EXPECT_EQ(floatForm(-Inf), "-INF ");
+  EXPECT_EQ(floatForm(8388607.5f), " 8388607.5 ");
+  EXPECT_EQ(floatForm(0.0625f), " 6.25E-002 ");
+}
+
+// The sanitizer builds run the sweep below more than ten times slower, so
+// they take a quarter of its bit patterns.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::uint32_t SweepStride = 4093;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::uint32_t SweepStride = 4093;
+#else
+constexpr std::uint32_t SweepStride = 1021;
+#endif
+#else
+constexpr std::uint32_t SweepStride = 1021;
+#endif
+
+// Every 1021st bit pattern (all exponents, both signs, about 4 million
+// values; every 4093rd under the sanitizers), then every value in runs
+// around each power of ten.
+TEST(NumberFormOfFloat, SameBytesAsTheWidenedValueOverASweep) {
+  auto check = [](std::uint32_t bits) {
+    const float v = std::bit_cast<float>(bits);
+    const std::string form = floatForm(v);
+    if (form != widenedForm(v)) {
+      ADD_FAILURE() << "\"" << form << "\", the double writer \"" << widenedForm(v)
+                    << "\" (bits " << std::hex << bits << ")";
+      return false;
+    }
+    return true;
+  };
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += SweepStride) {
+    ASSERT_TRUE(check(static_cast<std::uint32_t>(bits)));
+  }
+  for (int e = -13; e <= 8; ++e) {
+    const auto centre = std::bit_cast<std::uint32_t>(static_cast<float>(std::pow(10.0, e)));
+    for (std::uint32_t bits = centre - 2048; bits < centre + 2048; ++bits) {
+      ASSERT_TRUE(check(bits));
+    }
+  }
 }
 
 // The significant digits and decimal exponent of a number text, for
