@@ -36,9 +36,8 @@ class MatrixScanner {
   MatrixScanner(int location, Workers* workers, MatrixWanted wanted = {});
   // False once nothing more of the file is needed. `size` is the size of
   // the whole file, for the check that it could hold its Nmax^2 values.
-  // `cutAtCtrlZ`: the caller has already ended the bytes at a Ctrl-Z (and
-  // gives no more after it).
-  bool take(std::string_view piece, std::uint64_t size, bool cutAtCtrlZ = false);
+  // The data ends at a Ctrl-Z.
+  bool take(std::string_view piece, std::uint64_t size);
   // The count and the values kept: Nmax^2 for All, Nmax for Row, none for
   // CountOnly.
   DistanceMatrix finish();
@@ -52,6 +51,8 @@ class MatrixScanner {
 
  private:
   void block(std::string_view text, bool last);
+  // Ends `text` and the data at the Ctrl-Z at `ctrlZ`.
+  void endAt(std::string_view& text, std::size_t ctrlZ);
   void startValues(std::int16_t count, std::uint64_t size);
   struct Run {
     std::string_view text;
@@ -76,10 +77,17 @@ class MatrixScanner {
   ParallelFor parallelFor_;
 };
 
+// One line of the form the program writes at `p` (spaces, a number of up
+// to 19 significant digits, spaces, a line end: " 12.5 \r\n"): the number's
+// value, the nearest double as scanNumber gives it, and the end of the
+// line. Null for any other line, and for numbers of more digits or of a
+// power of ten far from one (those are left to scanNumber).
+const char* readMatrixLine(const char* p, const char* end, double& value);
+
 // The whole file's bytes.
 DistanceMatrix scanDistanceMatrix(std::string_view bytes, int location, Workers* workers,
                                   MatrixWanted wanted = {});
-// The file named, read in pieces, on the session's workers.
+// The file named, parsed where it lies, on the session's workers.
 DistanceMatrix scanDistanceMatrixFile(Session& s, const std::string& name, int location,
                                       MatrixWanted wanted = {});
 

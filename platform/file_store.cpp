@@ -1,6 +1,7 @@
 #include "platform/file_store.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <random>
 #include <system_error>
 
@@ -444,6 +447,62 @@ std::size_t FileStore::PieceFile::read(char* buffer, std::size_t capacity) {
     }
   }
   return got - skip;
+}
+
+FileStore::MappedFile::MappedFile(const FileStore& store, std::string_view name) {
+  std::uint64_t size = 0;
+  const int fd = openForReading(store.find(name), store.faults_, size);
+  if (size > 0) {
+    if (size > std::numeric_limits<std::size_t>::max()) {
+      ::close(fd);
+      throw std::bad_alloc();
+    }
+    mapped_ = static_cast<std::size_t>(size);
+    void* at = ::mmap(nullptr, mapped_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at == MAP_FAILED) {
+      const int e = errno;
+      ::close(fd);
+      if (e == ENOMEM) {
+        throw std::bad_alloc();  // no room for it in the address space
+      }
+      fail(numberForErrno(e, true));
+    }
+    map_ = at;
+    // Read from start to end, once: the system may read ahead further.
+    ::madvise(map_, mapped_, MADV_SEQUENTIAL);
+  }
+  ::close(fd);
+  begin_ = static_cast<const char*>(map_);
+  size_ = mapped_;
+  // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
+  if (bytes().starts_with(ByteOrderMark)) {
+    begin_ += ByteOrderMark.size();
+    size_ -= ByteOrderMark.size();
+  }
+}
+
+FileStore::MappedFile::~MappedFile() {
+  if (map_ != nullptr) {
+    ::munmap(map_, mapped_);
+  }
+}
+
+void FileStore::MappedFile::release(std::size_t upTo) {
+  if (map_ == nullptr) {
+    return;
+  }
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t end =
+      std::min(static_cast<std::size_t>(begin_ - static_cast<const char*>(map_)) +
+                   std::min(upTo, size_),
+               mapped_) /
+      page * page;
+  if (end > released_) {
+    // The pages are the file's: dropped from this process, they stay in
+    // the system's cache.
+    ::madvise(static_cast<char*>(map_) + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+  }
 }
 
 namespace {
