@@ -13,6 +13,7 @@
 #include <new>
 
 #include "platform/numbered_error.h"
+#include "platform/prefault.h"
 #include "shell/errors.h"
 #include "shell/file_naming.h"
 #include "shell/line_fields.h"
@@ -117,7 +118,8 @@ std::uint64_t digitsValue(std::uint64_t w, int k) {
 
 // The digits at `p` appended to `m`; returns how many there are, stopping
 // once there are more than `room`.
-int readDigits(const char*& p, const char* end, std::uint64_t& m, int room) {
+[[gnu::always_inline]] inline int readDigits(const char*& p, const char* end, std::uint64_t& m,
+                                             int room) {
   int count = 0;
   for (;;) {
     int k = 0;
@@ -150,9 +152,9 @@ int readDigits(const char*& p, const char* end, std::uint64_t& m, int room) {
   }
 }
 
-}  // namespace
-
-const char* readMatrixLine(const char* p, const char* end, double& value) {
+// readMatrixLine, made part of the loops that call it.
+[[gnu::always_inline]] inline const char* lineValue(const char* p, const char* end,
+                                                    double& value) {
   // The line end first: the next line's start does not wait for this
   // line's number, so the processor may read several lines at once.
   const char* lf = nullptr;
@@ -241,6 +243,12 @@ const char* readMatrixLine(const char* p, const char* end, double& value) {
   return lf + 1;
 }
 
+}  // namespace
+
+const char* readMatrixLine(const char* p, const char* end, double& value) {
+  return lineValue(p, end, value);
+}
+
 namespace {
 
 // A value the reader would refuse with error 6: beyond a double, or
@@ -286,6 +294,24 @@ Census census(std::string_view text) {
 MatrixScanner::MatrixScanner(int location, Workers* workers, MatrixWanted wanted)
     : location_(location), workers_(workers), wanted_(wanted), runBytes_(RunBytesMin) {}
 
+void MatrixScanner::forEach(std::size_t count, const std::function<void(std::size_t)>& job) {
+  if (parallelFor_ && count > 1) {
+    parallelFor_(count, job);
+  } else if (workers_ != nullptr && count > 1) {
+    std::atomic<std::size_t> next{0};
+    const auto share = [&] {
+      for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+        job(i);
+      }
+    };
+    workers_->run([&](int) { share(); }, share);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      job(i);
+    }
+  }
+}
+
 void MatrixScanner::startValues(std::int16_t count, std::uint64_t size) {
   if (count < 0) {
     raiseError(err::SubscriptOutOfRange, location_);
@@ -315,7 +341,20 @@ void MatrixScanner::startValues(std::int16_t count, std::uint64_t size) {
       break;
   }
   try {
-    result_.values.resize(static_cast<std::size_t>(keepTo_ - keepFrom_));
+    // The pages of a large table are made present by the workers side by
+    // side before it is filled: one fault a page, taken by one thread,
+    // would take longer than reading the file.
+    const auto kept = static_cast<std::size_t>(keepTo_ - keepFrom_);
+    result_.values.reserve(kept);
+    constexpr std::size_t Part = std::size_t{8} << 20;
+    const std::size_t parts = kept * sizeof(float) / Part;
+    if (parts > 1) {
+      char* const table = reinterpret_cast<char*>(result_.values.data());
+      forEach(parts, [&](std::size_t i) {
+        prefaultForWriting(table + i * Part, i + 1 == parts ? kept * sizeof(float) - i * Part : Part);
+      });
+    }
+    result_.values.resize(kept);
   } catch (const std::bad_alloc&) {
     raiseError(err::OutOfMemory, location_);
   }
@@ -345,7 +384,7 @@ void MatrixScanner::parseRun(Run& run, std::uint64_t offset, std::uint64_t store
   const char* const end = p + run.text.size();
   while (p < end) {
     double v = 0;
-    if (const char* next = readMatrixLine(p, end, v)) {
+    if (const char* next = lineValue(p, end, v)) {
       keep(v);
       p = next;
       continue;
@@ -425,25 +464,8 @@ void MatrixScanner::block(std::string_view text, bool last) {
     runs.push_back(run);
     start = end;
   }
-  const auto onWorkers = [&](const std::function<void(std::size_t)>& job) {
-    if (parallelFor_ && runs.size() > 1) {
-      parallelFor_(runs.size(), job);
-    } else if (workers_ != nullptr && runs.size() > 1) {
-      std::atomic<std::size_t> next{0};
-      const auto share = [&] {
-        for (std::size_t r = next.fetch_add(1); r < runs.size(); r = next.fetch_add(1)) {
-          job(r);
-        }
-      };
-      workers_->run([&](int) { share(); }, share);
-    } else {
-      for (std::size_t r = 0; r < runs.size(); ++r) {
-        job(r);
-      }
-    }
-  };
   std::vector<std::size_t> ctrlZ(runs.size());
-  onWorkers([&](std::size_t r) {
+  forEach(runs.size(), [&](std::size_t r) {
     const Census c = census(runs[r].text);
     runs[r].lineEnds = c.lineEnds;
     ctrlZ[r] = c.ctrlZ;
@@ -468,7 +490,7 @@ void MatrixScanner::block(std::string_view text, bool last) {
   // A run that starts, as assumed, at or past the last item needed holds
   // nothing to keep or to check (a run holds at least one item a line).
   std::vector<char> parsed(runs.size(), 0);
-  onWorkers([&](std::size_t r) {
+  forEach(runs.size(), [&](std::size_t r) {
     if (offsets[r] < needed_) {
       parseRun(runs[r], offsets[r], offsets[r] + runs[r].lineEnds);
       parsed[r] = 1;

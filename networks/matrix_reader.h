@@ -54,6 +54,8 @@ class MatrixScanner {
   // Ends `text` and the data at the Ctrl-Z at `ctrlZ`.
   void endAt(std::string_view& text, std::size_t ctrlZ);
   void startValues(std::int16_t count, std::uint64_t size);
+  // job(0 .. count - 1) on the workers, returning when all are done.
+  void forEach(std::size_t count, const std::function<void(std::size_t)>& job);
   struct Run {
     std::string_view text;
     std::uint64_t lineEnds = 0;
