@@ -9,7 +9,10 @@
 // hold), since a line end always ends an item: a run that starts after a
 // line end starts at an item. Each run assumes one value per line, as the
 // program writes them; a run that holds another number of items is parsed
-// again, one run after the other, from the first such run on.
+// again, one run after the other, from the first such run on. A line of
+// one number in the form the program writes is read by readMatrixLine;
+// any other line item by item, by the rules of the data-file reader. The
+// data ends at a Ctrl-Z, found in the pass that counts a run's line ends.
 
 #include <cstddef>
 #include <cstdint>
