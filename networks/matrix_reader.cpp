@@ -45,18 +45,11 @@ struct Powers5 {
 constexpr Powers5 Pow5;
 
 // m * 10^e as the nearest double (ties to even), as a correctly rounded
-// conversion of the decimal text gives it; false when e is beyond the
-// range handled here.
-bool decimalValue(std::uint64_t m, int e, double& v) {
+// conversion of the decimal text gives it, for the values one operation
+// cannot give; false when e is beyond the range handled here.
+[[gnu::noinline]] bool exactDecimalValue(std::uint64_t m, int e, double& v) {
   if (m == 0) {
     v = 0;
-    return true;
-  }
-  if (m <= (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
-    // Both operands are exact doubles, so one division or multiplication
-    // rounds the exact quotient or product once.
-    const auto d = static_cast<double>(m);
-    v = e < 0 ? d / ExactPow10[-e] : d * ExactPow10[e];
     return true;
   }
   if (e < -27 || e > 27) {
@@ -81,6 +74,19 @@ bool decimalValue(std::uint64_t m, int e, double& v) {
   }
   v = std::ldexp(static_cast<double>(q), -s - k);
   return true;
+}
+
+// m * 10^e as the nearest double; false when e is beyond the range handled
+// here.
+[[gnu::always_inline]] inline bool decimalValue(std::uint64_t m, int e, double& v) {
+  if (m <= (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
+    // Both operands are exact doubles, so one division or multiplication
+    // rounds the exact quotient or product once.
+    const auto d = static_cast<double>(m);
+    v = e < 0 ? d / ExactPow10[-e] : d * ExactPow10[e];
+    return true;
+  }
+  return exactDecimalValue(m, e, v);
 }
 
 // Eight characters at a time, as loaded from memory (the first in the
