@@ -252,7 +252,7 @@ std::uint64_t digitsValue(std::uint64_t w, int k) {
 }  // namespace
 
 const char* readMatrixLine(const char* p, const char* end, double& value) {
-  return lineValue(p, end, value);
+  return p < end ? lineValue(p, end, value) : nullptr;
 }
 
 namespace {
@@ -428,8 +428,9 @@ void MatrixScanner::block(std::string_view text, bool last) {
       const double v = none ? 0 : cursor.number();
       // A Ctrl-Z among the bytes the count took ends the data there: the
       // count is read again from what is before it.
-      if (const void* z = std::memchr(text.data(), '\x1a', cursor.position())) {
-        endAt(text, static_cast<std::size_t>(static_cast<const char*>(z) - text.data()));
+      if (const std::size_t z = text.substr(0, cursor.position()).find('\x1a');
+          z != std::string_view::npos) {
+        endAt(text, z);
         continue;
       }
       if (none) {
@@ -536,7 +537,7 @@ bool MatrixScanner::take(std::string_view piece, std::uint64_t size) {
     carry_.append(piece.substr(0, head));
     piece.remove_prefix(head);
     if (lf == std::string_view::npos &&
-        std::memchr(carry_.data() + held, '\x1a', carry_.size() - held) == nullptr) {
+        std::string_view(carry_).substr(held).find('\x1a') == std::string_view::npos) {
       return true;  // still no line end
     }
     const std::string line = std::move(carry_);
@@ -549,7 +550,7 @@ bool MatrixScanner::take(std::string_view piece, std::uint64_t size) {
   std::string_view text = piece;
   const std::size_t lf = text.rfind('\n');
   const std::size_t cut = lf == std::string_view::npos ? 0 : lf + 1;
-  if (std::memchr(text.data() + cut, '\x1a', text.size() - cut) == nullptr) {
+  if (text.substr(cut).find('\x1a') == std::string_view::npos) {
     carry_.assign(text.substr(cut));
     text = text.substr(0, cut);
   }
