@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -452,6 +453,13 @@ std::size_t FileStore::PieceFile::read(char* buffer, std::size_t capacity) {
 FileStore::MappedFile::MappedFile(const FileStore& store, std::string_view name) {
   std::uint64_t size = 0;
   const int fd = openForReading(store.find(name), store.faults_, size);
+#if defined(F_SETLEASE) && defined(F_SETSIG)
+  // A read lease: the system holds back other programs' opens for writing
+  // and cuts of the file until it is given up (at the close), and tells
+  // this process by a signal whose default is to be ignored, since the
+  // process has nothing to do about it but finish.
+  guarded_ = ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+#endif
   if (size > 0) {
     if (size > std::numeric_limits<std::size_t>::max()) {
       ::close(fd);
@@ -471,7 +479,7 @@ FileStore::MappedFile::MappedFile(const FileStore& store, std::string_view name)
     // Read from start to end, once: the system may read ahead further.
     ::madvise(map_, mapped_, MADV_SEQUENTIAL);
   }
-  ::close(fd);
+  fd_ = fd;
   begin_ = static_cast<const char*>(map_);
   size_ = mapped_;
   // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
@@ -485,6 +493,7 @@ FileStore::MappedFile::~MappedFile() {
   if (map_ != nullptr) {
     ::munmap(map_, mapped_);
   }
+  ::close(fd_);  // gives up the lease
 }
 
 void FileStore::MappedFile::release(std::size_t upTo) {

@@ -100,8 +100,11 @@ class FileStore {
   // of readAll: bytes() starts after a byte-order mark and ends where a read
   // would (readLimit). For large files parsed where they lie, by several
   // threads at once, without a copy. An empty file has no bytes. The bytes
-  // stay valid while the object lives; the file must not be cut short by
-  // another program meanwhile (the system then stops the process).
+  // stay valid while the object lives. A file cut short meanwhile would
+  // stop the process at its first byte read past the new end, so where the
+  // system allows it (guarded()), another program that opens the file to
+  // write it or cuts it waits until the object is gone (for at most the
+  // system's lease time, 45 seconds by default).
   class MappedFile {
    public:
     MappedFile(const FileStore& store, std::string_view name);
@@ -113,8 +116,11 @@ class FileStore {
     // caller reads no byte before it again (a read of them would find the
     // file's bytes again, from the disk).
     void release(std::size_t upTo);
+    bool guarded() const { return guarded_; }
 
    private:
+    int fd_ = -1;
+    bool guarded_ = false;
     void* map_ = nullptr;
     std::size_t mapped_ = 0;
     const char* begin_ = nullptr;

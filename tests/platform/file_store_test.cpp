@@ -1,5 +1,6 @@
 #include "platform/file_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -244,6 +245,30 @@ TEST_F(FileStoreTest, AMappedFileHoldsTheBytesAReadGives) {
   faults.openError = ENOENT;
   store.injectFaults(faults);
   EXPECT_EQ(errorOf([&] { FileStore::MappedFile(store, "A:BIG.X11"); }), err::FileNotFound);
+}
+
+// While a file is mapped, an open to write it over waits (here it is
+// refused, since it asks not to wait); once the mapping is gone, it goes
+// ahead.
+TEST_F(FileStoreTest, AMappedFileIsNotCutShortWhileItIsRead) {
+  std::ofstream(dir / "NET.X11", std::ios::binary) << " 1 \r\n 0 \r\n";
+  const fs::path path = dir / "NET.X11";
+  {
+    FileStore::MappedFile file(store, "A:NET.X11");
+    if (!file.guarded()) {
+      GTEST_SKIP() << "the system keeps no lease on this file";
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    EXPECT_EQ(file.bytes(), " 1 \r\n 0 \r\n");
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
 }
 
 TEST_F(FileStoreTest, NamesAreUtf8OnDiskAndCp437InTheProgram) {
