@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <new>
 
 #include "platform/numbered_error.h"
+#include "platform/prefault.h"
 #include "shell/errors.h"
 #include "shell/file_naming.h"
 #include "shell/line_fields.h"
@@ -21,10 +23,239 @@ namespace kora {
 
 namespace {
 
-// Pieces read from the file at a time, and the smallest run worth a
+// Pieces taken from the file at a time, and the smallest run worth a
 // worker of its own.
 constexpr std::size_t PieceBytes = std::size_t{16} << 20;
 constexpr std::size_t RunBytesMin = std::size_t{256} << 10;
+
+__extension__ typedef unsigned __int128 U128;  // a GCC and Clang extension
+
+constexpr double ExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+struct Powers5 {
+  std::uint64_t p[28];
+  constexpr Powers5() : p{} {
+    p[0] = 1;
+    for (int i = 1; i < 28; ++i) {
+      p[i] = p[i - 1] * 5;
+    }
+  }
+};
+constexpr Powers5 Pow5;
+
+// m * 10^e as the nearest double (ties to even), as a correctly rounded
+// conversion of the decimal text gives it, for the values one operation
+// cannot give; false when e is beyond the range handled here.
+[[gnu::noinline]] bool exactDecimalValue(std::uint64_t m, int e, double& v) {
+  if (m == 0) {
+    v = 0;
+    return true;
+  }
+  if (e < -27 || e > 27) {
+    return false;
+  }
+  if (e >= 0) {
+    // m * 5^e is an exact 128-bit integer (below 2^64 * 5^27 < 2^127); its
+    // conversion rounds once and the power of two is exact.
+    v = std::ldexp(static_cast<double>(static_cast<U128>(m) * Pow5.p[e]), e);
+    return true;
+  }
+  // m / 10^k = (m * 2^s / 5^k) * 2^(-s-k), with s putting m's top bit at
+  // bit 127: the quotient has more than 64 bits, and a remainder is kept as
+  // its lowest bit, far below where it is rounded, so that the conversion
+  // rounds as the exact quotient would.
+  const int k = -e;
+  const int s = 64 + std::countl_zero(m);
+  const U128 n = static_cast<U128>(m) << s;
+  U128 q = n / Pow5.p[k];
+  if (q * Pow5.p[k] != n) {
+    q |= 1;
+  }
+  v = std::ldexp(static_cast<double>(q), -s - k);
+  return true;
+}
+
+// m * 10^e as the nearest double; false when e is beyond the range handled
+// here.
+[[gnu::always_inline]] inline bool decimalValue(std::uint64_t m, int e, double& v) {
+  if (m <= (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
+    // Both operands are exact doubles, so one division or multiplication
+    // rounds the exact quotient or product once.
+    const auto d = static_cast<double>(m);
+    v = e < 0 ? d / ExactPow10[-e] : d * ExactPow10[e];
+    return true;
+  }
+  return exactDecimalValue(m, e, v);
+}
+
+// Eight characters at a time, as loaded from memory (the first in the
+// lowest byte): the top bit of each byte set where it equals the byte of
+// `pattern` (one byte repeated).
+std::uint64_t bytesEqual(std::uint64_t word, std::uint64_t pattern) {
+  constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t t = word ^ pattern;
+  return ~(((t & Low7) + Low7) | t | Low7);
+}
+
+bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
+
+constexpr std::uint64_t Pow10Int[] = {1,      10,      100,      1000,     10000,
+                                      100000, 1000000, 10000000, 100000000};
+
+// Eight characters at a time, as loaded from memory (the first in the
+// lowest byte): the top bit of each byte set where it is not a digit.
+std::uint64_t nonDigits(std::uint64_t w) {
+  constexpr std::uint64_t High = 0x8080808080808080ULL;
+  const std::uint64_t atLeast0 = ((w | High) - 0x3030303030303030ULL) & High;
+  const std::uint64_t atMost9 = ((0x3939393939393939ULL | High) - (w & ~High)) & High;
+  return ~(atLeast0 & atMost9 & ~w) & High;
+}
+
+// The value of the first k (1 to 8) characters of `w`, all digits: moved
+// to the top, then joined in pairs, fours and eights.
+std::uint64_t digitsValue(std::uint64_t w, int k) {
+  std::uint64_t d = (w - 0x3030303030303030ULL) << (8 * (8 - k));
+  d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
+  d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFULL;
+  d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFULL;
+  return d;
+}
+
+// The digits at `p` appended to `m`; returns how many there are, stopping
+// once there are more than `room`.
+[[gnu::always_inline]] inline int readDigits(const char*& p, const char* end, std::uint64_t& m,
+                                             int room) {
+  int count = 0;
+  for (;;) {
+    int k = 0;
+    std::uint64_t v = 0;
+    if (std::endian::native == std::endian::little && end - p >= 8) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p, 8);
+      k = std::countr_zero(nonDigits(w)) / 8;
+      if (k == 0) {
+        return count;
+      }
+      v = digitsValue(w, k);
+    } else {
+      for (; k < 8 && p + k < end && isDigit(p[k]); ++k) {
+        v = v * 10 + static_cast<std::uint64_t>(p[k] - '0');
+      }
+      if (k == 0) {
+        return count;
+      }
+    }
+    count += k;
+    if (count > room) {
+      return count;
+    }
+    m = m * Pow10Int[k] + v;
+    p += k;
+    if (k < 8) {
+      return count;
+    }
+  }
+}
+
+// readMatrixLine, made part of the loops that call it.
+[[gnu::always_inline]] inline const char* lineValue(const char* p, const char* end,
+                                                    double& value) {
+  // The line end first: the next line's start does not wait for this
+  // line's number, so the processor may read several lines at once.
+  const char* lf = nullptr;
+  if (std::endian::native == std::endian::little && end - p >= 24) {
+    constexpr std::uint64_t LineEnds = 0x0101010101010101ULL * '\n';
+    std::uint64_t w[3];
+    std::memcpy(w, p, 24);
+    const std::uint64_t in0 = bytesEqual(w[0], LineEnds);
+    const std::uint64_t in1 = bytesEqual(w[1], LineEnds);
+    const std::uint64_t in2 = bytesEqual(w[2], LineEnds);
+    if (in0 != 0) {
+      lf = p + std::countr_zero(in0) / 8;
+    } else if (in1 != 0) {
+      lf = p + 8 + std::countr_zero(in1) / 8;
+    } else if (in2 != 0) {
+      lf = p + 16 + std::countr_zero(in2) / 8;
+    }
+  }
+  if (lf == nullptr) {
+    lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (lf == nullptr) {
+      return nullptr;
+    }
+  }
+  while (p < end && (*p == ' ' || *p == '\t')) {
+    ++p;
+  }
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
+  }
+  // The digits as one integer (at most 19 of them, below 2^64) and the
+  // power of ten it is to be scaled by.
+  constexpr int MaxDigits = 19;
+  std::uint64_t m = 0;
+  const int whole = readDigits(p, end, m, MaxDigits);
+  if (whole > MaxDigits) {
+    return nullptr;
+  }
+  int fraction = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    fraction = readDigits(p, end, m, MaxDigits - whole);
+    if (fraction > MaxDigits - whole) {
+      return nullptr;
+    }
+  }
+  if (whole + fraction == 0) {
+    return nullptr;
+  }
+  int e = -fraction;
+  if (p < end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool negativeExponent = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+      negativeExponent = *p == '-';
+      ++p;
+    }
+    if (p == end || !isDigit(*p)) {
+      return nullptr;  // an "E" that is no part of the number
+    }
+    int x = 0;
+    for (; p < end && isDigit(*p); ++p) {
+      if (x > 1000) {
+        return nullptr;
+      }
+      x = x * 10 + (*p - '0');
+    }
+    e += negativeExponent ? -x : x;
+  }
+  while (p < end && (*p == ' ' || *p == '\t')) {
+    ++p;
+  }
+  if (p < end && *p == '\r') {
+    ++p;
+  }
+  if (p != lf) {
+    return nullptr;
+  }
+  double v = 0;
+  if (!decimalValue(m, e, v)) {
+    return nullptr;
+  }
+  value = negative ? -v : v;
+  return lf + 1;
+}
+
+}  // namespace
+
+const char* readMatrixLine(const char* p, const char* end, double& value) {
+  return p < end ? lineValue(p, end, value) : nullptr;
+}
+
+namespace {
 
 // A value the reader would refuse with error 6: beyond a double, or
 // beyond the 32-bit reals.
@@ -32,10 +263,60 @@ bool refused(double v) {
   return !(std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()));
 }
 
+// The line ends of a text, and where its first Ctrl-Z is: eight bytes at
+// a time, a byte equal to the one looked for leaving the top bit of its
+// place set.
+struct Census {
+  std::uint64_t lineEnds = 0;
+  std::size_t ctrlZ = std::string_view::npos;
+};
+
+Census census(std::string_view text) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+  Census c;
+  const char* p = text.data();
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p + i, 8);
+    if (bytesEqual(word, Ones * 0x1A) != 0) {
+      break;  // the rest byte by byte
+    }
+    // One bit a byte found, summed in the top byte.
+    c.lineEnds += ((bytesEqual(word, Ones * '\n') >> 7) * Ones) >> 56;
+  }
+  for (; i < text.size(); ++i) {
+    if (p[i] == '\x1a') {
+      c.ctrlZ = i;
+      break;
+    }
+    c.lineEnds += p[i] == '\n' ? 1 : 0;
+  }
+  return c;
+}
+
 }  // namespace
 
 MatrixScanner::MatrixScanner(int location, Workers* workers, MatrixWanted wanted)
     : location_(location), workers_(workers), wanted_(wanted), runBytes_(RunBytesMin) {}
+
+void MatrixScanner::forEach(std::size_t count, const std::function<void(std::size_t)>& job) {
+  if (parallelFor_ && count > 1) {
+    parallelFor_(count, job);
+  } else if (workers_ != nullptr && count > 1) {
+    std::atomic<std::size_t> next{0};
+    const auto share = [&] {
+      for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+        job(i);
+      }
+    };
+    workers_->run([&](int) { share(); }, share);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      job(i);
+    }
+  }
+}
 
 void MatrixScanner::startValues(std::int16_t count, std::uint64_t size) {
   if (count < 0) {
@@ -66,7 +347,20 @@ void MatrixScanner::startValues(std::int16_t count, std::uint64_t size) {
       break;
   }
   try {
-    result_.values.resize(static_cast<std::size_t>(keepTo_ - keepFrom_));
+    // The pages of a large table are made present by the workers side by
+    // side before it is filled: one fault a page, taken by one thread,
+    // would take longer than reading the file.
+    const auto kept = static_cast<std::size_t>(keepTo_ - keepFrom_);
+    result_.values.reserve(kept);
+    constexpr std::size_t Part = std::size_t{8} << 20;
+    const std::size_t parts = kept * sizeof(float) / Part;
+    if (parts > 1) {
+      char* const table = reinterpret_cast<char*>(result_.values.data());
+      forEach(parts, [&](std::size_t i) {
+        prefaultForWriting(table + i * Part, i + 1 == parts ? kept * sizeof(float) - i * Part : Part);
+      });
+    }
+    result_.values.resize(kept);
   } catch (const std::bad_alloc&) {
     raiseError(err::OutOfMemory, location_);
   }
@@ -78,44 +372,80 @@ void MatrixScanner::startValues(std::int16_t count, std::uint64_t size) {
 // (a run parsed side by side with others stays in the indices it assumes
 // it holds).
 void MatrixScanner::parseRun(Run& run, std::uint64_t offset, std::uint64_t storeEnd) {
-  FieldCursor cursor(run.text);
   float* out = result_.values.data();
   const std::uint64_t from = std::max(offset, keepFrom_);
   const std::uint64_t to = std::min(storeEnd, keepTo_);
-  run.items = 0;
-  run.firstBad = UINT64_MAX;
-  for (;;) {
-    cursor.skipSpaces();
-    if (cursor.atEnd()) {
-      break;
-    }
-    const double v = cursor.number();
-    const std::uint64_t at = offset + run.items;
+  std::uint64_t items = 0;
+  std::uint64_t firstBad = UINT64_MAX;
+  const auto keep = [&](double v) {
+    const std::uint64_t at = offset + items;
     if (refused(v)) {
-      run.firstBad = std::min(run.firstBad, run.items);
+      firstBad = std::min(firstBad, items);
     } else if (at >= from && at < to) {
       out[at - keepFrom_] = static_cast<float>(v);
     }
-    ++run.items;
+    ++items;
+  };
+  const char* p = run.text.data();
+  const char* const end = p + run.text.size();
+  while (p < end) {
+    double v = 0;
+    if (const char* next = lineValue(p, end, v)) {
+      keep(v);
+      p = next;
+      continue;
+    }
+    // Any other line: its items one after another. No item reaches past
+    // a line end, so the line alone gives the items it holds in the run.
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* lineEnd = lf != nullptr ? static_cast<const char*>(lf) + 1 : end;
+    FieldCursor cursor(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+    for (;;) {
+      cursor.skipSpaces();
+      if (cursor.atEnd()) {
+        break;
+      }
+      keep(cursor.number());
+    }
+    p = lineEnd;
   }
+  run.items = items;
+  run.firstBad = firstBad;
+}
+
+void MatrixScanner::endAt(std::string_view& text, std::size_t ctrlZ) {
+  text = text.substr(0, ctrlZ);  // the data ends at a Ctrl-Z
+  ended_ = true;
+  carry_.clear();
 }
 
 void MatrixScanner::block(std::string_view text, bool last) {
   if (!haveCount_) {
-    FieldCursor cursor(text);
-    cursor.skipSpaces();
-    if (cursor.atEnd()) {
-      if (last) {
-        raiseError(err::InputPastEnd, location_);
+    for (;;) {
+      FieldCursor cursor(text);
+      cursor.skipSpaces();
+      const bool none = cursor.atEnd();
+      const double v = none ? 0 : cursor.number();
+      // A Ctrl-Z among the bytes the count took ends the data there: the
+      // count is read again from what is before it.
+      if (const std::size_t z = text.substr(0, cursor.position()).find('\x1a');
+          z != std::string_view::npos) {
+        endAt(text, z);
+        continue;
       }
-      return;  // no item yet: only spaces so far
+      if (none) {
+        if (last) {
+          raiseError(err::InputPastEnd, location_);
+        }
+        return;  // no item yet: only spaces so far
+      }
+      if (std::isinf(v)) {
+        raiseError(err::Overflow, location_);
+      }
+      startValues(roundToInt16(v, location_), size_);
+      text.remove_prefix(cursor.position());
+      break;
     }
-    const double v = cursor.number();
-    if (std::isinf(v)) {
-      raiseError(err::Overflow, location_);
-    }
-    startValues(roundToInt16(v, location_), size_);
-    text.remove_prefix(cursor.position());
   }
   if (done_ >= needed_ || text.empty()) {
     return;
@@ -124,7 +454,8 @@ void MatrixScanner::block(std::string_view text, bool last) {
   // end of the block).
   const int threads = workers_ != nullptr ? workers_->count() + 1 : 1;
   const std::size_t wantedRuns = std::max<std::size_t>(
-      1, std::min<std::size_t>(static_cast<std::size_t>(threads) * 4, text.size() / std::max<std::size_t>(runBytes_, 1)));
+      1, std::min<std::size_t>(static_cast<std::size_t>(threads) * 4,
+                               text.size() / std::max<std::size_t>(runBytes_, 1)));
   std::vector<Run> runs;
   runs.reserve(wantedRuns);
   std::size_t start = 0;
@@ -140,42 +471,45 @@ void MatrixScanner::block(std::string_view text, bool last) {
     runs.push_back(run);
     start = end;
   }
-  const auto onWorkers = [&](const std::function<void(std::size_t)>& job) {
-    if (parallelFor_ && runs.size() > 1) {
-      parallelFor_(runs.size(), job);
-    } else if (workers_ != nullptr && runs.size() > 1) {
-      std::atomic<std::size_t> next{0};
-      const auto share = [&] {
-        for (std::size_t r = next.fetch_add(1); r < runs.size(); r = next.fetch_add(1)) {
-          job(r);
-        }
-      };
-      workers_->run([&](int) { share(); }, share);
-    } else {
-      for (std::size_t r = 0; r < runs.size(); ++r) {
-        job(r);
-      }
-    }
-  };
-  onWorkers([&](std::size_t r) {
-    runs[r].lineEnds =
-        static_cast<std::uint64_t>(std::count(runs[r].text.begin(), runs[r].text.end(), '\n'));
+  std::vector<std::size_t> ctrlZ(runs.size());
+  forEach(runs.size(), [&](std::size_t r) {
+    const Census c = census(runs[r].text);
+    runs[r].lineEnds = c.lineEnds;
+    ctrlZ[r] = c.ctrlZ;
   });
+  // The data ends at the first Ctrl-Z: its run is cut there, and the runs
+  // after it are not read.
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (ctrlZ[r] != std::string_view::npos) {
+      std::string_view& t = runs[r].text;
+      endAt(t, ctrlZ[r]);
+      runs[r].lineEnds = static_cast<std::uint64_t>(std::count(t.begin(), t.end(), '\n'));
+      runs.resize(r + 1);
+      break;
+    }
+  }
   std::vector<std::uint64_t> offsets(runs.size());
   std::uint64_t assumed = done_;
   for (std::size_t r = 0; r < runs.size(); ++r) {
     offsets[r] = assumed;
     assumed += runs[r].lineEnds;
   }
-  onWorkers([&](std::size_t r) { parseRun(runs[r], offsets[r], offsets[r] + runs[r].lineEnds); });
+  // A run that starts, as assumed, at or past the last item needed holds
+  // nothing to keep or to check (a run holds at least one item a line).
+  std::vector<char> parsed(runs.size(), 0);
+  forEach(runs.size(), [&](std::size_t r) {
+    if (offsets[r] < needed_) {
+      parseRun(runs[r], offsets[r], offsets[r] + runs[r].lineEnds);
+      parsed[r] = 1;
+    }
+  });
   // In file order: a run that holds one item per line end was parsed at
   // its place; from the first that does not, the runs are parsed again at
   // the places the items before them give.
   bool exact = true;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    if (exact && runs[r].items != runs[r].lineEnds) {
+  for (std::size_t r = 0; r < runs.size() && done_ < needed_; ++r) {
+    if (exact && (parsed[r] == 0 || runs[r].items != runs[r].lineEnds)) {
       exact = false;
-
     }
     if (!exact) {
       parseRun(runs[r], done_, UINT64_MAX);
@@ -187,38 +521,36 @@ void MatrixScanner::block(std::string_view text, bool last) {
   }
 }
 
-bool MatrixScanner::take(std::string_view piece, std::uint64_t size, bool cutAtCtrlZ) {
+bool MatrixScanner::take(std::string_view piece, std::uint64_t size) {
   if (ended_ || (haveCount_ && done_ >= needed_)) {
     return false;
   }
   size_ = size;
-  if (const std::size_t z = cutAtCtrlZ ? std::string_view::npos : piece.find('\x1a');
-      z != std::string_view::npos) {
-    piece = piece.substr(0, z);  // the data ends at a Ctrl-Z
-    ended_ = true;
-  }
   // Up to the last line end now; the rest waits for the next piece. The
   // line begun in the last piece is completed and read first; the piece is
-  // then read where it lies.
+  // then read where it lies. A Ctrl-Z ends the data: the blocks find it,
+  // and a line that holds one is not carried on.
   if (!carry_.empty()) {
-    const std::size_t lf = ended_ ? std::string_view::npos : piece.find('\n');
+    const std::size_t lf = piece.find('\n');
     const std::size_t head = lf == std::string_view::npos ? piece.size() : lf + 1;
+    const std::size_t held = carry_.size();
     carry_.append(piece.substr(0, head));
     piece.remove_prefix(head);
-    if (lf == std::string_view::npos && !ended_) {
+    if (lf == std::string_view::npos &&
+        std::string_view(carry_).substr(held).find('\x1a') == std::string_view::npos) {
       return true;  // still no line end
     }
     const std::string line = std::move(carry_);
     carry_.clear();
     block(line, false);
-    if (haveCount_ && done_ >= needed_) {
+    if (ended_ || (haveCount_ && done_ >= needed_)) {
       return false;
     }
   }
   std::string_view text = piece;
-  if (!ended_) {
-    const std::size_t lf = text.rfind('\n');
-    const std::size_t cut = lf == std::string_view::npos ? 0 : lf + 1;
+  const std::size_t lf = text.rfind('\n');
+  const std::size_t cut = lf == std::string_view::npos ? 0 : lf + 1;
+  if (text.substr(cut).find('\x1a') == std::string_view::npos) {
     carry_.assign(text.substr(cut));
     text = text.substr(0, cut);
   }
@@ -320,141 +652,58 @@ class Crew {
   bool stopped_ = false;
 };
 
-// Two buffers: one worker reads the next piece of the file while the
-// others parse this one.
-struct Buffers {
-  struct Slot {
-    std::unique_ptr<char[]> data;
-    std::size_t got = 0;
-    bool last = false;
-    int error = 0;  // the number of a failed read
-    bool full = false;
-  };
-  Slot slots[2];
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool stopped = false;
-};
-
 }  // namespace
 
 DistanceMatrix scanDistanceMatrixFile(Session& s, const std::string& name, int location,
                                       MatrixWanted wanted) {
   settleLinkageFiles(s, name, location);
-  MatrixScanner scanner(location, s.machine.workers, wanted);
+  Workers* const workers = s.machine.workers;
+  MatrixScanner scanner(location, workers, wanted);
   try {
-    if (s.machine.workers == nullptr) {
-      s.machine.files.readInPieces(name, PieceBytes, [&](std::string_view piece,
-                                                         std::uint64_t size) {
-        return scanner.take(piece, size);
-      });
-      return scanner.finish();
+    // The file's bytes are parsed where they lie, piece after piece; the
+    // memory of a piece read is given back before the next.
+    FileStore::MappedFile file(s.machine.files, name);
+    const std::string_view bytes = file.bytes();
+    const auto readAll = [&] {
+      if (bytes.empty()) {
+        scanner.take({}, 0);
+      }
+      for (std::size_t at = 0; at < bytes.size(); at += PieceBytes) {
+        const bool more = scanner.take(bytes.substr(at, PieceBytes), bytes.size());
+        file.release(at + PieceBytes);
+        if (!more) {
+          break;
+        }
+      }
+    };
+    if (workers == nullptr) {
+      readAll();
+    } else {
+      Crew crew;
+      scanner.setParallelFor(
+          [&](std::size_t count, const std::function<void(std::size_t)>& job) {
+            crew.parallelFor(count, job);
+          });
+      workers->run([&](int) { crew.serve(); },
+                   [&] {
+                     try {
+                       readAll();
+                     } catch (...) {
+                       crew.stop();
+                       throw;
+                     }
+                     crew.stop();
+                   });
+      scanner.setParallelFor({});
     }
-    FileStore::PieceFile file(s.machine.files, name);
-    Buffers buffers;
-    for (Buffers::Slot& slot : buffers.slots) {
-      slot.data.reset(new char[PieceBytes]);
-    }
-    Crew crew;
-    scanner.setParallelFor([&](std::size_t count, const std::function<void(std::size_t)>& job) {
-      crew.parallelFor(count, job);
-    });
-    std::atomic<int> roles{0};
-    const auto reader = [&] {
-      for (int i = 0;; i ^= 1) {
-        Buffers::Slot& slot = buffers.slots[i];
-        {
-          std::unique_lock lock(buffers.mutex);
-          buffers.changed.wait(lock, [&] { return buffers.stopped || !slot.full; });
-          if (buffers.stopped) {
-            return;
-          }
-        }
-        try {
-          slot.got = file.read(slot.data.get(), PieceBytes);
-          slot.last = file.atEnd();
-          // The data ends at a Ctrl-Z: the piece is cut there and is the
-          // last one.
-          if (const void* z = std::memchr(slot.data.get(), '\x1a', slot.got)) {
-            slot.got = static_cast<std::size_t>(static_cast<const char*>(z) - slot.data.get());
-            slot.last = true;
-          }
-        } catch (const NumberedError& e) {
-          slot.error = e.number;
-          slot.last = true;
-        }
-        const bool last = slot.last;
-        {
-          std::lock_guard lock(buffers.mutex);
-          slot.full = true;
-        }
-        buffers.changed.notify_all();
-        if (last) {
-          return;
-        }
-      }
-    };
-    const auto job = [&](int) {
-      if (roles.fetch_add(1) == 0) {
-        reader();
-      } else {
-        crew.serve();
-      }
-    };
-    const auto coordinate = [&] {
-      const auto stopAll = [&] {
-        {
-          std::lock_guard lock(buffers.mutex);
-          buffers.stopped = true;
-        }
-        buffers.changed.notify_all();
-        crew.stop();
-      };
-      try {
-        if (roles.fetch_add(1) == 0) {
-          // No worker started: this thread reads as well.
-          for (;;) {
-            const std::size_t got = file.read(buffers.slots[0].data.get(), PieceBytes);
-            if (!scanner.take({buffers.slots[0].data.get(), got}, file.size()) || file.atEnd()) {
-              break;
-            }
-          }
-        } else {
-          for (int i = 0;; i ^= 1) {
-            Buffers::Slot& slot = buffers.slots[i];
-            {
-              std::unique_lock lock(buffers.mutex);
-              buffers.changed.wait(lock, [&] { return slot.full; });
-            }
-            if (slot.error != 0) {
-              raiseError(slot.error, location);
-            }
-            const bool more =
-                scanner.take({slot.data.get(), slot.got}, file.size(), true) && !slot.last;
-            {
-              std::lock_guard lock(buffers.mutex);
-              slot.full = false;
-            }
-            buffers.changed.notify_all();
-            if (!more) {
-              break;
-            }
-          }
-        }
-      } catch (...) {
-        stopAll();
-        throw;
-      }
-      stopAll();
-    };
-    s.machine.workers->run(job, coordinate);
   } catch (const NumberedError& e) {
+    scanner.setParallelFor({});
     raiseError(e.number, location);
   } catch (const std::bad_alloc&) {
-    // The buffers, or threads the system would not start.
+    // A mapping or threads the system would not give.
+    scanner.setParallelFor({});
     raiseError(err::OutOfMemory, location);
   }
-  scanner.setParallelFor({});
   return scanner.finish();
 }
 

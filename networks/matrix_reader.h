@@ -9,7 +9,10 @@
 // hold), since a line end always ends an item: a run that starts after a
 // line end starts at an item. Each run assumes one value per line, as the
 // program writes them; a run that holds another number of items is parsed
-// again, one run after the other, from the first such run on.
+// again, one run after the other, from the first such run on. A line of
+// one number in the form the program writes is read by readMatrixLine;
+// any other line item by item, by the rules of the data-file reader. The
+// data ends at a Ctrl-Z, found in the pass that counts a run's line ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +39,8 @@ class MatrixScanner {
   MatrixScanner(int location, Workers* workers, MatrixWanted wanted = {});
   // False once nothing more of the file is needed. `size` is the size of
   // the whole file, for the check that it could hold its Nmax^2 values.
-  // `cutAtCtrlZ`: the caller has already ended the bytes at a Ctrl-Z (and
-  // gives no more after it).
-  bool take(std::string_view piece, std::uint64_t size, bool cutAtCtrlZ = false);
+  // The data ends at a Ctrl-Z.
+  bool take(std::string_view piece, std::uint64_t size);
   // The count and the values kept: Nmax^2 for All, Nmax for Row, none for
   // CountOnly.
   DistanceMatrix finish();
@@ -52,7 +54,11 @@ class MatrixScanner {
 
  private:
   void block(std::string_view text, bool last);
+  // Ends `text` and the data at the Ctrl-Z at `ctrlZ`.
+  void endAt(std::string_view& text, std::size_t ctrlZ);
   void startValues(std::int16_t count, std::uint64_t size);
+  // job(0 .. count - 1) on the workers, returning when all are done.
+  void forEach(std::size_t count, const std::function<void(std::size_t)>& job);
   struct Run {
     std::string_view text;
     std::uint64_t lineEnds = 0;
@@ -76,10 +82,17 @@ class MatrixScanner {
   ParallelFor parallelFor_;
 };
 
+// One line of the form the program writes at `p` (spaces, a number of up
+// to 19 significant digits, spaces, a line end: " 12.5 \r\n"): the number's
+// value, the nearest double as scanNumber gives it, and the end of the
+// line. Null for any other line, and for numbers of more digits or of a
+// power of ten far from one (those are left to scanNumber).
+const char* readMatrixLine(const char* p, const char* end, double& value);
+
 // The whole file's bytes.
 DistanceMatrix scanDistanceMatrix(std::string_view bytes, int location, Workers* workers,
                                   MatrixWanted wanted = {});
-// The file named, read in pieces, on the session's workers.
+// The file named, parsed where it lies, on the session's workers.
 DistanceMatrix scanDistanceMatrixFile(Session& s, const std::string& name, int location,
                                       MatrixWanted wanted = {});
 

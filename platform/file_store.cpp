@@ -1,6 +1,7 @@
 #include "platform/file_store.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -8,9 +9,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 #include <random>
 #include <system_error>
 
@@ -488,6 +492,70 @@ std::size_t FileStore::PieceFile::read(char* buffer, std::size_t capacity) {
     }
   }
   return got - skip;
+}
+
+FileStore::MappedFile::MappedFile(const FileStore& store, std::string_view name) {
+  std::uint64_t size = 0;
+  const int fd = openForReading(store.find(name), store.faults_, size);
+#if defined(F_SETLEASE) && defined(F_SETSIG)
+  // A read lease: the system holds back other programs' opens for writing
+  // and cuts of the file until it is given up (at the close), and tells
+  // this process by a signal whose default is to be ignored, since the
+  // process has nothing to do about it but finish.
+  guarded_ = ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+#endif
+  if (size > 0) {
+    if (size > std::numeric_limits<std::size_t>::max()) {
+      ::close(fd);
+      throw std::bad_alloc();
+    }
+    mapped_ = static_cast<std::size_t>(size);
+    void* at = ::mmap(nullptr, mapped_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at == MAP_FAILED) {
+      const int e = errno;
+      ::close(fd);
+      if (e == ENOMEM) {
+        throw std::bad_alloc();  // no room for it in the address space
+      }
+      fail(numberForErrno(e, true));
+    }
+    map_ = at;
+    // Read from start to end, once: the system may read ahead further.
+    ::madvise(map_, mapped_, MADV_SEQUENTIAL);
+  }
+  fd_ = fd;
+  begin_ = static_cast<const char*>(map_);
+  size_ = mapped_;
+  // Editors may begin a UTF-8 file with a byte-order mark; it is no data.
+  if (bytes().starts_with(ByteOrderMark)) {
+    begin_ += ByteOrderMark.size();
+    size_ -= ByteOrderMark.size();
+  }
+}
+
+FileStore::MappedFile::~MappedFile() {
+  if (map_ != nullptr) {
+    ::munmap(map_, mapped_);
+  }
+  ::close(fd_);  // gives up the lease
+}
+
+void FileStore::MappedFile::release(std::size_t upTo) {
+  if (map_ == nullptr) {
+    return;
+  }
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t end =
+      std::min(static_cast<std::size_t>(begin_ - static_cast<const char*>(map_)) +
+                   std::min(upTo, size_),
+               mapped_) /
+      page * page;
+  if (end > released_) {
+    // The pages are the file's: dropped from this process, they stay in
+    // the system's cache.
+    ::madvise(static_cast<char*>(map_) + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+  }
 }
 
 namespace {

@@ -97,6 +97,37 @@ class FileStore {
     bool first_ = true;
     bool atEnd_ = false;
   };
+  // A file's bytes mapped read-only into memory, with the checks and faults
+  // of readAll: bytes() starts after a byte-order mark and ends where a read
+  // would (readLimit). For large files parsed where they lie, by several
+  // threads at once, without a copy. An empty file has no bytes. The bytes
+  // stay valid while the object lives. A file cut short meanwhile would
+  // stop the process at its first byte read past the new end, so where the
+  // system allows it (guarded()), another program that opens the file to
+  // write it or cuts it waits until the object is gone (for at most the
+  // system's lease time, 45 seconds by default).
+  class MappedFile {
+   public:
+    MappedFile(const FileStore& store, std::string_view name);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    std::string_view bytes() const { return {begin_, size_}; }
+    // Gives back the memory of the pages wholly before bytes()[upTo]: the
+    // caller reads no byte before it again (a read of them would find the
+    // file's bytes again, from the disk).
+    void release(std::size_t upTo);
+    bool guarded() const { return guarded_; }
+
+   private:
+    int fd_ = -1;
+    bool guarded_ = false;
+    void* map_ = nullptr;
+    std::size_t mapped_ = 0;
+    const char* begin_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t released_ = 0;  // bytes of the mapping given back
+  };
   // Writes the whole file under a temporary name in the same directory and
   // renames it into place only when complete, so a failure never leaves a
   // damaged file and an old file stays as it was. A temporary file of the

@@ -8,6 +8,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,6 +23,7 @@
 #include "platform/numbered_error.h"
 #include "shell/data_file.h"
 #include "shell/errors.h"
+#include "shell/number_form.h"
 
 namespace kora {
 namespace {
@@ -158,6 +162,117 @@ TEST(MatrixReader, GeneratedFilesOfMixedLayoutAndDamage) {
     if (n > 0) {
       expectSameEverywhere(bytes, {MatrixWanted::Kind::Row, 1 + static_cast<int>(rng() % n)},
                            workers, "row, trial " + std::to_string(trial));
+    }
+  }
+}
+
+// The line reader against the number scanner: where it takes a line, the
+// same double to the bit and the line's end; a line it leaves is one the
+// general reading takes. Each line is read alone (the byte-wise path near
+// the end of a run) and followed by more bytes (eight at a time).
+struct LineRead {
+  bool taken = false;
+  std::uint64_t bits = 0;
+  std::size_t length = 0;
+};
+
+LineRead readLine(const std::string& line, bool padded) {
+  const std::string bytes = padded ? line + std::string(40, '7') : line;
+  double v = 0;
+  const char* end = readMatrixLine(bytes.data(), bytes.data() + bytes.size(), v);
+  if (end == nullptr) {
+    return {};
+  }
+  return {true, std::bit_cast<std::uint64_t>(v), static_cast<std::size_t>(end - bytes.data())};
+}
+
+// The number text of a line as taken, and what it must read as.
+void expectAsScanned(const std::string& text, const std::string& line, bool mustTake) {
+  double expected = 0;
+  ASSERT_EQ(scanNumber(text, expected), text.size()) << text;
+  for (const bool padded : {false, true}) {
+    const LineRead r = readLine(line, padded);
+    if (mustTake) {
+      EXPECT_TRUE(r.taken) << text << (padded ? " padded" : "");
+    }
+    if (r.taken) {
+      EXPECT_EQ(r.bits, std::bit_cast<std::uint64_t>(expected))
+          << text << " read " << std::bit_cast<double>(r.bits) << " not " << expected;
+      EXPECT_EQ(r.length, line.size()) << text;
+    }
+  }
+}
+
+TEST(MatrixReader, ALineOfOneNumberReadsAsTheNumberScannerReadsIt) {
+  const char* const numbers[] = {
+      "0", "-0", "+7", ".5", "-.25", "3.", "007", "12.5", "1E3", "2.5e-2", "1e+0",
+      "1.234567890123457E-005", "6.25E-002", "9.999999999999999E+022",
+      "9007199254740992", "9007199254740993", "9007199254740995",  // 2^53 and above
+      "9999999999999999999", "1844674407370955161.5", ".0000000000000000001",
+      "1E22", "1E23", "1E27", "1E28", "1E-22", "1E-23", "1E-27", "1E-28",
+      "123456789012345678E-27", "1234567890123456789E27", "4.35E-27",
+      "18446744073709551615", "0.00000000000000000001", "1E999", "-1E-999",
+      "8.98846567431158E+307", "4.9E-324", "3.4028235677973366E+038", "1E00000000000000000002",
+  };
+  for (const char* n : numbers) {
+    for (const std::string& line : {" " + std::string(n) + " \r\n", std::string(n) + "\n",
+                                    "\t" + std::string(n) + "\t \r\n"}) {
+      expectAsScanned(n, line, false);
+    }
+  }
+  // Lines of another shape are left to the general reading.
+  const std::string others[] = {"1 2\r\n", "1E\r\n",    "1e+\r\n",   "1\r\r\n",
+                                "abc\r\n", "\r\n",      "   \n",     "1,\r\n",
+                                "\"1\"\r\n", "1\r",       "1",         "-\r\n",
+                                ".\r\n",   "1.2.3\r\n", "1\x1a\r\n", std::string("1\0\r\n", 4)};
+  for (const std::string& line : others) {
+    for (const bool padded : {false, true}) {
+      EXPECT_FALSE(readLine(line, padded).taken) << line;
+    }
+  }
+}
+
+TEST(MatrixReader, EveryNumberFormWrittenReadsAsTheNumberScannerReadsIt) {
+  std::mt19937_64 rng(2024);
+  char buf[NumberFormMaxSize];
+  for (int i = 0; i < 300000; ++i) {
+    // Single-precision values of every magnitude, as the matrix holds
+    // them, and doubles of short and long fractions.
+    double v = 0;
+    if (i % 3 == 0) {
+      v = static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
+    } else if (i % 3 == 1) {
+      v = static_cast<double>(static_cast<float>(rng() % 100000000) / 1024.0f);
+    } else {
+      v = std::bit_cast<double>(rng());
+    }
+    if (!std::isfinite(v)) {
+      continue;
+    }
+    const std::string form(buf, writeNumberForm(buf, v));
+    const std::string text = form.substr(form[0] == ' ' ? 1 : 0, form.size() - 1 -
+                                                                    (form[0] == ' ' ? 1 : 0));
+    // The forms of the values a matrix holds are all taken.
+    const double a = std::fabs(v);
+    expectAsScanned(text, form + "\r\n", a == 0 || (a > 1e-10 && a < 1e20));
+    if (HasFailure()) {
+      return;
+    }
+  }
+  // Decimal texts of up to 19 digits and powers of ten around the edges
+  // of the exact conversions.
+  for (int i = 0; i < 300000; ++i) {
+    std::string digits = std::to_string(rng() % 10000000000000000000ULL);
+    digits.resize(1 + rng() % digits.size());
+    const std::size_t point = rng() % (digits.size() + 1);
+    std::string text = digits.substr(0, point) + "." + digits.substr(point);
+    if (text.back() == '.' && rng() % 2 == 0) {
+      text.pop_back();
+    }
+    text += "E" + std::to_string(static_cast<int>(rng() % 70) - 35);
+    expectAsScanned(text, " " + text + " \r\n", false);
+    if (HasFailure()) {
+      return;
     }
   }
 }

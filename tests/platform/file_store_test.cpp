@@ -1,10 +1,12 @@
 #include "platform/file_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 
@@ -168,6 +170,7 @@ TEST_F(FileStoreTest, OnlyReadableRegularFilesAreRead) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorOf([&] { store.readAll(c.name); }), c.number) << c.name;
+    EXPECT_EQ(errorOf([&] { FileStore::MappedFile(store, c.name); }), c.number) << c.name;
   }
   // Nor is anything but a regular file replaced by a save.
   for (const char* name : {"A:PIPE.VAR", "A:ZERO.VAR", "A:FOLDER.VAR"}) {
@@ -208,7 +211,64 @@ TEST_F(FileStoreTest, AByteOrderMarkAtTheStartIsSkipped) {
   for (const auto& c : cases) {
     std::ofstream(dir / "BOM.VAR", std::ios::binary) << c.bytes;
     EXPECT_EQ(store.readAll("A:BOM.VAR"), c.read);
+    EXPECT_EQ(FileStore::MappedFile(store, "A:BOM.VAR").bytes(), c.read);
   }
+}
+
+// The mapped bytes are those a read gives, under the faults a test makes:
+// a file that vanishes, one cut short while read, an empty one; and the
+// pages given back are read again as they were.
+TEST_F(FileStoreTest, AMappedFileHoldsTheBytesAReadGives) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (int i = 0; bytes.size() < 3 * 4096 + 100; ++i) {
+    bytes += std::to_string(i) + "\r\n";
+  }
+  std::ofstream(dir / "BIG.X11", std::ios::binary) << bytes;
+  std::ofstream(dir / "EMPTY.X11", std::ios::binary);
+  {
+    FileStore::MappedFile file(store, "A:big.x11");
+    const std::string_view view = file.bytes();
+    EXPECT_EQ(view, bytes.substr(3));
+    file.release(5000);
+    file.release(view.size() + 99);
+    EXPECT_EQ(file.bytes(), bytes.substr(3));
+    EXPECT_EQ(FileStore::MappedFile(store, "A:EMPTY.X11").bytes(), "");
+  }
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{2}, std::size_t{4}, std::size_t{5000}}) {
+    FileStore::Faults faults;
+    faults.readLimit = limit;
+    store.injectFaults(faults);
+    EXPECT_EQ(FileStore::MappedFile(store, "A:BIG.X11").bytes(), store.readAll("A:BIG.X11"))
+        << limit;
+  }
+  FileStore::Faults faults;
+  faults.openError = ENOENT;
+  store.injectFaults(faults);
+  EXPECT_EQ(errorOf([&] { FileStore::MappedFile(store, "A:BIG.X11"); }), err::FileNotFound);
+}
+
+// While a file is mapped, an open to write it over waits (here it is
+// refused, since it asks not to wait); once the mapping is gone, it goes
+// ahead.
+TEST_F(FileStoreTest, AMappedFileIsNotCutShortWhileItIsRead) {
+  std::ofstream(dir / "NET.X11", std::ios::binary) << " 1 \r\n 0 \r\n";
+  const fs::path path = dir / "NET.X11";
+  {
+    FileStore::MappedFile file(store, "A:NET.X11");
+    if (!file.guarded()) {
+      GTEST_SKIP() << "the system keeps no lease on this file";
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    EXPECT_EQ(file.bytes(), " 1 \r\n 0 \r\n");
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
 }
 
 TEST_F(FileStoreTest, NamesAreUtf8OnDiskAndCp437InTheProgram) {
