@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_network.h"
 #include "frontends/common/thread_workers.h"
 #include "location/network_location.h"
 #include "location/shortest_path.h"
@@ -64,44 +65,6 @@ kora::ThreadWorkers& workers() {
   return w;
 }
 
-// A jittered grid of about n nodes (exactly n: the last row is partial),
-// joined to the right, below and on one diagonal of each cell; a tenth of
-// the links one-way. Coordinates in 0..1000 with two decimals.
-kora::DistanceFile generated(int n) {
-  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-  std::mt19937 rng(1);
-  std::uniform_real_distribution<double> jitter(-0.35, 0.35);
-  const double cell = 1000.0 / side;
-  std::vector<float> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    x[static_cast<std::size_t>(i)] =
-        static_cast<float>(std::round(((i % side) + 0.5 + jitter(rng)) * cell * 100) / 100);
-    y[static_cast<std::size_t>(i)] =
-        static_cast<float>(std::round(((i / side) + 0.5 + jitter(rng)) * cell * 100) / 100);
-  }
-  const kora::NetworkFile net = kora::NetworkFile::numbered(x, y, {1.0f, "km"});
-  std::vector<kora::LinkRecord> links;
-  const auto link = [&](int a, int b) {
-    const bool oneWay = rng() % 10 == 0;
-    links.push_back({static_cast<std::int16_t>(links.size() + 1), static_cast<std::int16_t>(a),
-                     static_cast<std::int16_t>(b), static_cast<std::int16_t>(oneWay ? 1 : 2)});
-  };
-  for (int i = 0; i < n; ++i) {
-    const bool right = i % side + 1 < side && i + 1 < n;
-    const bool down = i + side < n;
-    if (right) {
-      link(i + 1, i + 2);
-    }
-    if (down) {
-      link(i + 1, i + side + 1);
-    }
-    if (right && down && i + side + 1 < n) {
-      link(i + 1, i + side + 2);
-    }
-  }
-  return kora::buildDistanceFile(net, links);
-}
-
 std::string bytesOf(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -124,7 +87,7 @@ struct BenchSession {
 void makeFiles() {
   for (const int n : sizes) {
     fs::create_directories(dirOf(n));
-    const kora::DistanceFile file = generated(n);
+    const kora::DistanceFile file = kora::bench::generated(n);
     std::ofstream(dirOf(n) / "NET.D11", std::ios::binary) << kora::distanceFileText(file);
     std::ofstream out(dirOf(n) / "NET.X11", std::ios::binary);
     kora::MatrixSink sink;

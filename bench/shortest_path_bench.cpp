@@ -26,6 +26,7 @@
 #include "location/shortest_path.h"
 #include "networks/distance_file_build.h"
 #include "networks/network_files.h"
+#include "bench/generated_network.h"
 #include "tests/location/shortest_path_reference.h"
 
 using Clock = std::chrono::steady_clock;
@@ -35,49 +36,11 @@ namespace {
 std::vector<int> sizes = {1000, 4000, 10000};
 constexpr int DenseUpTo = 4000;
 
-// A jittered grid of about n nodes (exactly n: the last row is partial),
-// joined to the right, below and on one diagonal of each cell; a tenth of
-// the links one-way. Coordinates in 0..1000 with two decimals.
-kora::DistanceFile generated(int n) {
-  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-  std::mt19937 rng(1);
-  std::uniform_real_distribution<double> jitter(-0.35, 0.35);
-  const double cell = 1000.0 / side;
-  std::vector<float> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    x[static_cast<std::size_t>(i)] =
-        static_cast<float>(std::round(((i % side) + 0.5 + jitter(rng)) * cell * 100) / 100);
-    y[static_cast<std::size_t>(i)] =
-        static_cast<float>(std::round(((i / side) + 0.5 + jitter(rng)) * cell * 100) / 100);
-  }
-  const kora::NetworkFile net = kora::NetworkFile::numbered(x, y, {1.0f, "km"});
-  std::vector<kora::LinkRecord> links;
-  const auto link = [&](int a, int b) {
-    const bool oneWay = rng() % 10 == 0;
-    links.push_back({static_cast<std::int16_t>(links.size() + 1), static_cast<std::int16_t>(a),
-                     static_cast<std::int16_t>(b), static_cast<std::int16_t>(oneWay ? 1 : 2)});
-  };
-  for (int i = 0; i < n; ++i) {
-    const bool right = i % side + 1 < side && i + 1 < n;
-    const bool down = i + side < n;
-    if (right) {
-      link(i + 1, i + 2);
-    }
-    if (down) {
-      link(i + 1, i + side + 1);
-    }
-    if (right && down && i + side + 1 < n) {
-      link(i + 1, i + side + 2);
-    }
-  }
-  return kora::buildDistanceFile(net, links);
-}
-
 const kora::DistanceFile& networkOf(int n) {
   static std::map<int, kora::DistanceFile> files;
   auto it = files.find(n);
   if (it == files.end()) {
-    it = files.emplace(n, generated(n)).first;
+    it = files.emplace(n, kora::bench::generated(n)).first;
   }
   return it->second;
 }
@@ -112,15 +75,15 @@ std::map<int, Peaks> peaks;
 void measurePeaks() {
   for (const int n : sizes) {
     Peaks& p = peaks[n];
-    p.file = peakMbInChild([n] { benchmark::DoNotOptimize(generated(n).records.data()); });
+    p.file = peakMbInChild([n] { benchmark::DoNotOptimize(kora::bench::generated(n).records.data()); });
     p.lists = peakMbInChild([n] {
-      const kora::DistanceFile file = generated(n);
+      const kora::DistanceFile file = kora::bench::generated(n);
       const kora::Routes r = kora::routesFrom(kora::directDistanceTable(file, n), n / 2);
       benchmark::DoNotOptimize(r.distance.data());
     });
     if (n <= DenseUpTo) {
       p.dense = peakMbInChild([n] {
-        const kora::DistanceFile file = generated(n);
+        const kora::DistanceFile file = kora::bench::generated(n);
         const kora::test::DenseRoutes r =
             kora::test::denseRoutesFrom(kora::test::denseDirectDistances(file, n), n / 2);
         benchmark::DoNotOptimize(r.distance.data());
