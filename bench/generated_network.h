@@ -1,10 +1,13 @@
 #pragma once
 
-// The road-like networks the network benchmarks share.
+// The road-like networks the network benchmarks share, and their sizes
+// option.
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "networks/distance_file_build.h"
@@ -48,6 +51,27 @@ inline kora::DistanceFile generated(int n) {
     }
   }
   return kora::buildDistanceFile(net, links);
+}
+
+// The arguments without "--sizes=N,N,...", which sets `sizes`; the rest go
+// to the benchmark library.
+inline std::vector<char*> takeSizes(int argc, char** argv, std::vector<int>& sizes) {
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.starts_with("--sizes=")) {
+      sizes.clear();
+      std::string list = a.substr(8);
+      for (std::size_t at = 0; at < list.size();) {
+        const std::size_t comma = list.find(',', at);
+        sizes.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+        at = comma == std::string::npos ? list.size() : comma + 1;
+      }
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  return rest;
 }
 
 }  // namespace kora::bench

@@ -196,21 +196,7 @@ void summary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a.starts_with("--sizes=")) {
-      sizes.clear();
-      std::string list = a.substr(8);
-      for (std::size_t at = 0; at < list.size();) {
-        const std::size_t comma = list.find(',', at);
-        sizes.push_back(std::atoi(list.substr(at, comma - at).c_str()));
-        at = comma == std::string::npos ? list.size() : comma + 1;
-      }
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
+  std::vector<char*> rest = kora::bench::takeSizes(argc, argv, sizes);
   int count = static_cast<int>(rest.size());
   measurePeaks();
   registerAll();
