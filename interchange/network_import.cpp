@@ -631,10 +631,10 @@ int runImportNetwork(const std::vector<std::string>& args, const CommandOutput& 
     try {
       note("Creating linkage file " + names.linkage);
       staged = {names.linkage, names.distance, names.matrix};
-      files.stageWrite(names.linkage, linkageFileText(links), false);
+      files.stageWrite(names.linkage, linkageFileText(links));
       note("Creating network distance file.");
       current = names.distance;
-      files.stageWrite(names.distance, distanceFileText(distances), false);
+      files.stageWrite(names.distance, distanceFileText(distances));
       note("Creating distance matrix file.  This may take some time.");
       current = names.matrix;
       const int nodes = distances.highestNode;

@@ -102,10 +102,9 @@ std::vector<LinkRecord> enterLinks(Session& s, int count, int highestNode) {
 }
 
 // Writes one file of the new set under its staged name.
-void stage(Session& s, const std::string& name, std::string_view bytes, bool append,
-           int location) {
+void stage(Session& s, const std::string& name, std::string_view bytes, int location) {
   try {
-    s.machine.files.stageWrite(name, bytes, append);
+    s.machine.files.stageWrite(name, bytes);
   } catch (const NumberedError& e) {
     raiseError(e.number, location);
   }
@@ -128,7 +127,7 @@ DistanceFile makeDistanceFile(Session& s, const ChosenNetwork& net, const Linkag
     appendDistanceRecordLine(scratch, r);
   }
   writeDataFile(s, ScratchLinkFileName, scratch, loc::ScratchLinkFile);
-  stage(s, names.distance, distanceFileText(file), false, loc::WriteDistanceFile);
+  stage(s, names.distance, distanceFileText(file), loc::WriteDistanceFile);
   try {
     s.machine.files.remove(ScratchLinkFileName);
   } catch (const NumberedError& e) {
@@ -245,7 +244,7 @@ void createLinkageFile(Session& s) {
   // old ones together; a failure or a stop before that leaves the old set.
   MatrixBuildResult result;
   try {
-    stage(s, names.linkage, linkageFileText(links), false, loc::WriteLinkageFile);
+    stage(s, names.linkage, linkageFileText(links), loc::WriteLinkageFile);
     const DistanceFile file = makeDistanceFile(s, net, names, links);
     result = makeMatrixFile(s, names, file);
   } catch (...) {

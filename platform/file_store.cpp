@@ -765,31 +765,6 @@ std::vector<JournalEntry> parseJournal(const std::string& text) {
 
 }  // namespace
 
-void FileStore::stageWrite(std::string_view name, std::string_view bytes, bool append) const {
-  const fs::path target = pathForWriting(name);
-  checkReplaceable(target);
-  const fs::path staged = stagedPathOf(target);
-  if (!append && fs::is_symlink(staged)) {
-    ::unlink(staged.c_str());
-  }
-  const int fd = ::open(staged.c_str(),
-                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC |
-                            (append ? O_APPEND : O_TRUNC),
-                        0666);
-  if (fd < 0) {
-    fail(numberForErrno(errno));
-  }
-  try {
-    writeFully(fd, bytes, faults_, writes_, staged);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  if (::close(fd) != 0) {
-    fail(numberForErrno(errno));
-  }
-}
-
 FileStore::StagedWriter::StagedWriter(const FileStore& store, std::string_view name)
     : store_(store) {
   const fs::path target = store.pathForWriting(name);
@@ -817,7 +792,8 @@ FileStore::StagedWriter::~StagedWriter() {
 // fit.
 void FileStore::StagedWriter::reserve(std::uint64_t end) {
   constexpr std::uint64_t Step = std::uint64_t{32} << 20;
-  if (!reserving_ || end <= reserved_) {
+  // A file of a slice or less is written in one call: nothing to gain.
+  if (!reserving_ || end <= reserved_ || end <= WriteSliceBytes) {
     return;
   }
   const std::uint64_t to = std::max(end, reserved_ + Step);
@@ -857,6 +833,12 @@ void FileStore::StagedWriter::close() {
   if (::close(fd) != 0) {
     fail(numberForErrno(errno));
   }
+}
+
+void FileStore::stageWrite(std::string_view name, std::string_view bytes) const {
+  StagedWriter out(*this, name);
+  out.write(bytes);
+  out.close();
 }
 
 void FileStore::discardStaged(std::string_view name) const {

@@ -137,7 +137,7 @@ class FileStore {
 
   // Files replaced together as one set, so that after any stop a reader
   // finds either all the old files or all the new ones. Each new file is
-  // written (stageWrite, in one go or in pieces) under its staged name,
+  // written (stageWrite in one go, or a StagedWriter) under its staged name,
   // "." + its name + ".kora-new", beside it. commitSet then records the set
   // in a journal ("." + the name of `setName` + ".kora-set", in the same
   // directory), renames every staged file into place, removes every name
@@ -146,7 +146,7 @@ class FileStore {
   // left: with a journal there it rolls forward every name the journal
   // holds; staged files of `names` that no journal decided are dropped (the
   // old files stay). Call it before the files of a set are read or staged.
-  void stageWrite(std::string_view name, std::string_view bytes, bool append) const;
+  void stageWrite(std::string_view name, std::string_view bytes) const;
   // A staged file written in order by its owner and kept open between the
   // writes: a distance matrix of hundreds of megabytes comes a few rows at
   // a time. Each write() is one write of bytes for the faults. Disk space

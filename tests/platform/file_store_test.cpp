@@ -355,16 +355,15 @@ TEST_F(FileStoreTest, ASettleCompletesTheSetItsJournalNames) {
   for (const char* name : {"DEMO.L13", "DEMO.D13", "DEMO.X13"}) {
     std::ofstream(dir / name) << "old";
   }
-  store.stageWrite("A:DEMO.L13", "new L", false);
-  store.stageWrite("A:DEMO.X13", "new ", false);
-  store.stageWrite("A:DEMO.X13", "X", true);
+  store.stageWrite("A:DEMO.L13", "new L");
+  store.stageWrite("A:DEMO.X13", "new X");
   // A stop after the journal and the first rename: the journal is written
   // as commitSet writes it, the matrix already renamed.
   std::ofstream(dir / ".DEMO.NW1.kora-set") << "R DEMO.X13\nD DEMO.D13\nR DEMO.L13\nR ../OUT\n";
   fs::rename(dir / ".DEMO.X13.kora-new", dir / "DEMO.X13");
   std::ofstream(dir / "OUT.kora-new") << "not the set's";
   // A build of linkage 2 that never reached its journal.
-  store.stageWrite("A:DEMO.X12", "undecided", false);
+  store.stageWrite("A:DEMO.X12", "undecided");
   store.settleSet("A:DEMO.NW1", {"A:DEMO.X12", "A:DEMO.D12", "A:DEMO.L12"});
   EXPECT_EQ(store.readAll("A:DEMO.X13"), "new X");
   EXPECT_EQ(store.readAll("A:DEMO.L13"), "new L");
