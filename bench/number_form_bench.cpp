@@ -102,26 +102,17 @@ void BM_WriteNumberForm(benchmark::State& state) {
   }
 }
 
-// The single-precision values through the double writer (arg 0: distances,
-// 1: the mix).
-void BM_WriteNumberFormFloatAsDouble(benchmark::State& state) {
+// The single-precision values through the double writer (AsDouble) or
+// the single-precision one (arg 0: distances, 1: the mix).
+template <bool AsDouble>
+void BM_WriteNumberFormOfFloats(benchmark::State& state) {
   const auto& v = floatSet(static_cast<int>(state.range(0)));
   char buf[kora::NumberFormMaxSize];
   std::size_t i = 0;
   for (auto _ : state) {
-    char* end = kora::writeNumberForm(buf, static_cast<double>(v[i++ & 4095]));
-    benchmark::DoNotOptimize(end);
-    benchmark::ClobberMemory();
-  }
-}
-
-// The same values through the single-precision writer.
-void BM_WriteNumberFormFloat(benchmark::State& state) {
-  const auto& v = floatSet(static_cast<int>(state.range(0)));
-  char buf[kora::NumberFormMaxSize];
-  std::size_t i = 0;
-  for (auto _ : state) {
-    char* end = kora::writeNumberForm(buf, v[i++ & 4095]);
+    const float value = v[i++ & 4095];
+    char* end = AsDouble ? kora::writeNumberForm(buf, static_cast<double>(value))
+                         : kora::writeNumberForm(buf, value);
     benchmark::DoNotOptimize(end);
     benchmark::ClobberMemory();
   }
@@ -180,8 +171,8 @@ void BM_ToCharsPrecision16(benchmark::State& state) {
 
 BENCHMARK(BM_NumberForm);
 BENCHMARK(BM_WriteNumberForm);
-BENCHMARK(BM_WriteNumberFormFloatAsDouble)->Arg(0)->Arg(1);
-BENCHMARK(BM_WriteNumberFormFloat)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_WriteNumberFormOfFloats, true)->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_WriteNumberFormOfFloats, false)->Arg(0)->Arg(1);
 BENCHMARK(BM_WriteDistanceRow)->Arg(0)->Arg(1);
 BENCHMARK(BM_ToCharsShortest);
 BENCHMARK(BM_ToCharsPrecision16);
